@@ -1,0 +1,51 @@
+// The seam between the console and whatever shows it: a real terminal in the
+// program, an in-memory screen with a scripted keyboard in tests.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/screen_cells.h"
+
+namespace tunario {
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Brings the display up to date with the cells and the cursor.
+    virtual void Present(const CellGrid& cells, const CursorView& cursor) = 0;
+
+    // The next key, removed from the queue. With `wait` false it returns at
+    // once (nothing when no key is waiting); with `wait` true it sleeps until
+    // a key arrives.
+    virtual std::optional<Key> NextKey(bool wait) = 0;
+
+    // Sleeps until a key is waiting, without taking it.
+    virtual void AwaitKey() = 0;
+
+    // Sounds the bell.
+    virtual void Bell() = 0;
+
+    // Throws away every key that is waiting, typed-ahead bytes included.
+    virtual void DiscardKeys() = 0;
+
+    // True when standard input and standard output are both this terminal:
+    // only then does a report wait for a key.
+    virtual bool StandardStreamsAreTerminal() const = 0;
+
+    // Brings the display up to date, then puts the terminal's own cursor at
+    // `at` in the colours of the attribute `attr` with autowrap on, so that
+    // plain text written to standard output appears there as on a teletype.
+    virtual void PrepareForText(const CursorView& at, std::uint8_t attr) = 0;
+
+    // Writes to standard output (the failure report goes there, wherever
+    // standard output leads). Errors such as a closed pipe are ignored.
+    virtual void WriteStandardOutput(std::string_view text) = 0;
+
+    // Gives the terminal back: modes, cursor shown at `cursor`, colours reset,
+    // autowrap on. Safe to call more than once.
+    virtual void Restore(const CursorView& cursor) = 0;
+};
+
+}  // namespace tunario

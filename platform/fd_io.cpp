@@ -1,0 +1,21 @@
+#include "platform/fd_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tunario {
+
+bool WriteAll(int fd, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace tunario

@@ -1,0 +1,31 @@
+// Turns the cell array into escape sequences: each frame brings the terminal
+// from what it is known to show to the new cells and cursor, sending only
+// what differs, to be written in one go.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/screen_cells.h"
+
+namespace tunario {
+
+// What the terminal is known to show. A default-constructed view knows
+// nothing, so the next frame clears the terminal and draws every cell.
+struct TerminalView {
+    std::optional<CellGrid> cells;
+    std::optional<std::uint8_t> attr;  // the colours in effect, as a PC attribute
+    int row = 0, column = 0;           // where the next glyph lands; 0 when unknown
+    std::optional<bool> cursorVisible;
+    std::optional<CursorShape> cursorStyle;  // the last shape set (Underline or HalfBlock)
+};
+
+// Appends to `out` the bytes that make a terminal showing `view` show `cells`
+// (at its top left) and `cursor`, and updates `view` to match. Appends nothing
+// when the terminal already shows them.
+void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor);
+
+// The SGR sequence that sets all colours of `attr` from any previous state.
+std::string AttributeSgr(std::uint8_t attr);
+
+}  // namespace tunario

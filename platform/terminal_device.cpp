@@ -1,0 +1,247 @@
+#include "platform/terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fd_io.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_size.h"
+
+namespace tunario {
+
+namespace {
+
+// The exit status of a program ended by a hang-up, as shells report SIGHUP.
+constexpr int kHangUpStatus = 128 + SIGHUP;
+
+bool SetMode(int fd, int when, const termios& mode) {
+    int result;
+    while ((result = tcsetattr(fd, when, &mode)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+std::string CursorPosition(const CursorView& at) {
+    return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
+}
+
+// True when `fd` is this session's controlling terminal, the one /dev/tty
+// opens. (Comparing device numbers with the /dev/tty descriptor does not work:
+// fstat on it describes /dev/tty itself, not the terminal behind it.)
+bool IsControllingTerminal(int fd) {
+    return isatty(fd) && tcgetsid(fd) == getsid(0);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& whyNot) {
+    // The screen and keyboard are the controlling terminal whatever standard
+    // input and output are redirected to. O_NOCTTY: never acquire one.
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) {
+        whyNot = errno == ENXIO || errno == ENOENT || errno == ENODEV
+                     ? std::string("no controlling terminal")
+                     : std::string("cannot open /dev/tty: ") + std::strerror(errno);
+        return nullptr;
+    }
+    termios saved{};
+    if (tcgetattr(tty, &saved) != 0) {
+        whyNot = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+        close(tty);
+        return nullptr;
+    }
+    // A closed pipe on standard output must not kill the program: its writes
+    // fail with EPIPE instead, and the report is simply lost.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Handlers first, so the terminal is given back even by a signal that
+    // comes the moment raw mode is on.
+    std::unique_ptr<SignalRelay> signals = SignalRelay::Install(tty, saved, whyNot);
+    if (!signals) {
+        close(tty);
+        return nullptr;
+    }
+    // TCSADRAIN rather than TCSAFLUSH: keys typed before the start wait for the program.
+    if (!SetMode(tty, TCSADRAIN, RawMode(saved))) {
+        whyNot = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
+        signals.reset();
+        close(tty);
+        return nullptr;
+    }
+    std::unique_ptr<TerminalDevice> device(new TerminalDevice(tty, saved, std::move(signals)));
+    device->Write(kTakeOverSequence);
+    device->CheckSize();
+    return device;
+}
+
+TerminalDevice::TerminalDevice(int tty, const termios& savedMode, std::unique_ptr<SignalRelay> signals)
+    : tty_(tty), savedMode_(savedMode), signals_(std::move(signals)) {}
+
+TerminalDevice::~TerminalDevice() {
+    Restore(cursor_);
+    close(tty_);
+}
+
+void TerminalDevice::Present(const CellGrid& cells, const CursorView& cursor) {
+    if (restored_) return;  // the terminal belongs to the shell again
+    cells_ = cells;
+    cursor_ = cursor;
+    presented_ = true;
+    HandleSignals();
+    Draw();
+}
+
+std::optional<Key> TerminalDevice::NextKey(bool wait) {
+    if (!Pump(wait)) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void TerminalDevice::AwaitKey() { Pump(true); }
+
+void TerminalDevice::Bell() { Write("\a"); }
+
+void TerminalDevice::DiscardKeys() {
+    tcflush(tty_, TCIFLUSH);
+    keys_.clear();
+    decoder_.Reset();
+}
+
+bool TerminalDevice::StandardStreamsAreTerminal() const {
+    return IsControllingTerminal(STDIN_FILENO) && IsControllingTerminal(STDOUT_FILENO);
+}
+
+void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
+    HandleSignals();
+    Draw();
+    // Autowrap on: the text wraps and scrolls as on a teletype.
+    Write(CursorPosition(at) + AttributeSgr(attr) + "\x1b[?7h");
+    autowrapOn_ = true;
+    // The text moves the cursor and may scroll; the colours stay as set.
+    view_.attr = attr;
+    view_.row = 0;
+    view_.column = 0;
+}
+
+void TerminalDevice::WriteStandardOutput(std::string_view text) {
+    WriteAll(STDOUT_FILENO, text);  // a closed or full-disk output is not the program's failure
+}
+
+void TerminalDevice::Restore(const CursorView& cursor) {
+    if (restored_) return;
+    restored_ = true;
+    Write(CursorPosition(cursor) + std::string(kGiveBackSequence));
+    // TCSAFLUSH: keys typed ahead do not spill into the shell.
+    SetMode(tty_, TCSAFLUSH, savedMode_);
+    signals_.reset();
+}
+
+bool TerminalDevice::Pump(bool wait) {
+    for (;;) {
+        HandleSignals();
+        ExpireEscape();
+        if (fits_ && !keys_.empty()) return true;
+
+        // The only timeout is the Escape timer: with nothing pending the wait
+        // sleeps until a key or a signal comes.
+        int timeout = 0;
+        if (wait) {
+            timeout = -1;
+            if (decoder_.Waiting()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    escapeDeadline_ - std::chrono::steady_clock::now());
+                timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+            }
+        }
+        pollfd watched[2] = {{tty_, POLLIN, 0}, {signals_ ? signals_->WakeFd() : -1, POLLIN, 0}};
+        const int ready = poll(watched, 2, timeout);
+        if (ready < 0 && errno != EINTR) HangUp();
+        if (ready > 0 && watched[0].revents != 0) ReadInput();
+        if (!wait) {
+            ExpireEscape();
+            return fits_ && !keys_.empty();
+        }
+    }
+}
+
+void TerminalDevice::ReadInput() {
+    char bytes[4096];
+    const ssize_t count = read(tty_, bytes, sizeof bytes);
+    if (count > 0) {
+        decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), decoded_);
+        Accept();
+        if (decoder_.Waiting()) escapeDeadline_ = std::chrono::steady_clock::now() + KeyDecoder::kEscapeTimeout;
+        return;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of input (0) or EIO: the terminal is gone. Reading on would only spin.
+    HangUp();
+}
+
+void TerminalDevice::ExpireEscape() {
+    if (decoder_.Waiting() && std::chrono::steady_clock::now() >= escapeDeadline_) {
+        decoder_.TimeOut(decoded_);
+        Accept();
+    }
+}
+
+void TerminalDevice::Accept() {
+    // Keys typed while the screen cannot be shown are dropped: they were typed blind.
+    if (fits_) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    decoded_.clear();
+}
+
+void TerminalDevice::HandleSignals() {
+    if (!signals_) return;
+    const SignalRelay::Events events = signals_->TakeEvents();
+    if (events.continued) {
+        // The stop gave the terminal back, and whoever had it meanwhile may
+        // have changed anything: take it over again and repaint it all.
+        SetMode(tty_, TCSADRAIN, RawMode(savedMode_));
+        Write(kTakeOverSequence);
+        autowrapOn_ = false;
+    }
+    if (events.resized || events.continued) {
+        view_ = TerminalView{};
+        CheckSize();
+        Draw();
+    }
+}
+
+void TerminalDevice::CheckSize() {
+    const std::optional<TerminalSize> size = QueryTerminalSize(tty_);
+    fits_ = ScreenFits(size);
+    if (!fits_) {
+        Write(TooSmallNotice(*size));
+        view_ = TerminalView{};  // repaint everything once it fits again
+    }
+}
+
+void TerminalDevice::Draw() {
+    if (!presented_ || !fits_ || restored_) return;
+    std::string frame;
+    if (autowrapOn_) {
+        frame += "\x1b[?7l";  // autowrap off again for the cells
+        autowrapOn_ = false;
+    }
+    AppendFrame(frame, view_, cells_, cursor_);
+    if (!frame.empty()) Write(frame);
+}
+
+void TerminalDevice::Write(std::string_view bytes) {
+    // A failed write means the terminal hung up; the next read finds that out.
+    WriteAll(tty_, bytes);
+}
+
+void TerminalDevice::HangUp() {
+    Restore(cursor_);
+    std::exit(kHangUpStatus);
+}
+
+}  // namespace tunario

@@ -1,0 +1,52 @@
+// The reader of "tunario.del": comma-delimited text, six fields per record,
+// read strictly from the first byte on, one record at a time. A 1Ah byte or
+// the end of the file ends the data; every problem ends the program through
+// `Fail`.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "search/hit_record.h"
+
+namespace tunario {
+
+// Bytes read from the file at a time.
+inline constexpr std::size_t kHitsBufferSize = 256 * 1024;
+
+// The longest text a field may collect; a longer one ends the program with
+// "Out of string space".
+inline constexpr std::size_t kLongestFieldText = 32767;
+
+struct HitsFile {
+    HitsFile() = default;
+    HitsFile(const HitsFile&) = delete;
+    HitsFile& operator=(const HitsFile&) = delete;
+    ~HitsFile();
+
+    int fd = -1;                                // -1 while closed
+    std::size_t bufferSize = kHitsBufferSize;   // taken by `Open`; tests make it tiny
+    std::unique_ptr<unsigned char[]> buffer;    // held only while open
+    std::size_t position = 0;                   // the next byte to fetch; one back is the step-back
+    std::size_t filled = 0;                     // bytes of `buffer` holding file data
+    bool endSeen = true;                        // the end flag; a closed file has no data
+    std::string numberText;                     // the number field's collected bytes
+};
+
+// Closes the hits file if it is open.
+void CloseAll(HitsFile& file);
+
+// Opens "tunario.del" in the current directory for reading from its first byte.
+void Open(HitsFile& file);
+
+// Opens `name` in the same way ("tunario.del" is the program's only file).
+void Open(HitsFile& file, const char* name);
+
+// True when the data are exhausted; consumes nothing.
+bool AtEnd(HitsFile& file);
+
+// Reads the next six fields into `record`.
+void ReadRecord(HitsFile& file, HitRecord& record);
+
+}  // namespace tunario

@@ -1,0 +1,98 @@
+#include "search/search_modes.h"
+
+#include "console/line_input.h"
+#include "console/number_text.h"
+#include "search/result_listing.h"
+#include "search/text_match.h"
+#include "search/week_range_field.h"
+
+namespace tunario {
+
+namespace {
+
+constexpr int kPanelColumn = 14;
+constexpr int kInputRow = 20;
+constexpr int kInputColumn = 22;
+constexpr std::string_view kCaptionStart = "Searching for ";
+
+// Opens the file before anything is drawn, so a missing file fails on the
+// main screen; then draws the prompt panel below the menu box.
+void BeginSearch(TextConsole& console, SearchSession& session, std::string_view promptLine) {
+    CloseAll(session.hitsFile);
+    Open(session.hitsFile);
+    SetColour(console, 15, 4);
+    const std::string_view panel[] = {BoxSideLine, promptLine, BoxSideLine, BoxBottomLine};
+    for (int row = 18; std::string_view line : panel) {
+        Locate(console, row++, kPanelColumn);
+        PrintText(console, line, true);
+    }
+    SetColour(console, 14, 1);
+}
+
+std::string ReadAnswer(TextConsole& console) {
+    Locate(console, kInputRow, kInputColumn);
+    return ReadLine(console, "");
+}
+
+// Lists every record of the file that `matches`, in file order, then the totals.
+template <typename Match>
+void ListMatches(TextConsole& console, SearchSession& session, Match matches) {
+    ListingHeader(console, session.caption, session.totals);
+    Flush(console);  // the caption shows while a large file is read
+    while (!AtEnd(session.hitsFile)) {
+        ReadRecord(session.hitsFile, session.record);
+        if (matches(session.record)) ListingRow(console, session.record, session.totals);
+    }
+    TotalsScreen(console, session.totals);
+}
+
+// The artist and title searches: the typed text upper-cased must occur in the
+// upper-cased field.
+void TextSearch(TextConsole& console, SearchSession& session, std::string_view promptLine,
+                std::string HitRecord::*field) {
+    BeginSearch(console, session, promptLine);
+    const std::string typed = ReadAnswer(console);
+    if (typed.empty()) return;
+    const std::string key = UpperCaseAZ(typed);
+    session.caption = std::string(kCaptionStart) + key;
+    ListMatches(console, session, [&](const HitRecord& record) {
+        return ContainsUpperCased(record.*field, key);
+    });
+}
+
+std::string_view LastTwo(std::string_view text) {
+    return text.size() <= 2 ? text : text.substr(text.size() - 2);
+}
+
+}  // namespace
+
+void ArtistSearch(TextConsole& console, SearchSession& session) {
+    TextSearch(console, session, ArtistPromptLine, &HitRecord::artist);
+}
+
+void TitleSearch(TextConsole& console, SearchSession& session) {
+    TextSearch(console, session, TitlePromptLine, &HitRecord::title);
+}
+
+void YearSearch(TextConsole& console, SearchSession& session) {
+    BeginSearch(console, session, YearPromptLine);
+    const std::string typed = ReadAnswer(console);
+    if (typed.empty()) return;
+    session.caption = std::string(kCaptionStart) + typed;
+    ListMatches(console, session, [&](const HitRecord& record) {
+        const std::string_view tail = LastTwo(record.date);
+        return typed == "19" + std::string(tail) || typed == tail;
+    });
+}
+
+void WeeksSearch(TextConsole& console, SearchSession& session) {
+    BeginSearch(console, session, WeeksPromptLine);
+    const std::int16_t low = WeekRangeField(console, kInputRow, kInputColumn, 1, 99, 2);
+    const std::int16_t high = WeekRangeField(console, kInputRow, 28, low, 99, 2);
+    session.caption = std::string(kCaptionStart) + NumberText(low) + " through " + NumberText(high) + " weeks";
+    ListMatches(console, session, [&](const HitRecord& record) {
+        return record.weeks >= low && record.weeks <= high;
+    });
+}
+
+}  // namespace tunario

@@ -1,0 +1,34 @@
+// The four searches: each opens the hits file, asks for its argument in a
+// panel below the menu, lists every matching record and returns to the menu.
+#pragma once
+
+#include <string>
+
+#include "console/text_screen.h"
+#include "search/box_lines.h"
+#include "search/hit_record.h"
+#include "search/hits_file.h"
+#include "search/selection_totals.h"
+
+namespace tunario {
+
+// What the searches share for the whole run: the open hits file, the record
+// every read overwrites, the totals and the caption of the last listing.
+struct SearchSession {
+    HitsFile hitsFile;
+    HitRecord record;
+    SelectionTotals totals;
+    std::string caption;
+};
+
+inline constexpr BoxLine ArtistPromptLine{"     Enter a string for 'Artist' search:     "};
+inline constexpr BoxLine TitlePromptLine{"     Enter a string for 'Title' search:      "};
+inline constexpr BoxLine YearPromptLine{"     Enter a year as 'YYYY' or 'YY':         "};
+inline constexpr BoxLine WeeksPromptLine{"     Enter a range between 1 and 99:         "};
+
+void ArtistSearch(TextConsole& console, SearchSession& session);
+void TitleSearch(TextConsole& console, SearchSession& session);
+void YearSearch(TextConsole& console, SearchSession& session);
+void WeeksSearch(TextConsole& console, SearchSession& session);
+
+}  // namespace tunario

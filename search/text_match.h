@@ -1,0 +1,17 @@
+// The case folding of the artist and title searches: only the letters a to z
+// are folded; every other byte is compared as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tunario {
+
+// `text` with a to z turned into A to Z.
+std::string UpperCaseAZ(std::string_view text);
+
+// True when `upperKey` (already upper-cased) occurs in `text` once a to z of
+// `text` are read as A to Z. An empty key occurs in every text.
+bool ContainsUpperCased(std::string_view text, std::string_view upperKey);
+
+}  // namespace tunario

@@ -1,0 +1,47 @@
+// A small model of a terminal, enough to check what the frame writer sends:
+// cursor addressing, erase, colours, UTF-8 text, autowrap, the cursor's
+// visibility and shape. Anything else it meets is recorded as a fault.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tunario::testing {
+
+class TerminalModel {
+public:
+    struct Cell {
+        std::string glyph = " ";  // UTF-8
+        int foreground = 39;      // SGR colour numbers; 39 and 49 are the defaults
+        int background = 49;
+        bool blink = false;
+    };
+
+    TerminalModel(int rows, int columns);
+
+    // Interprets `bytes`, which must end on a sequence boundary.
+    void Feed(std::string_view bytes);
+
+    const Cell& At(int row, int column) const;  // 1-based
+
+    int row = 1, column = 1;  // the cursor
+    bool cursorVisible = true;
+    int cursorStyle = 0;      // the last DECSCUSR parameter
+    bool autowrap = true;
+    // Unknown or malformed sequences, stray control bytes, invalid UTF-8.
+    std::vector<std::string> faults;
+
+private:
+    void Sequence(std::string_view parameters, std::string_view intermediates, char final);
+    void SelectGraphicRendition(std::string_view parameters);
+    void Print(std::string glyph);
+    void Fault(std::string what);
+
+    int rows_, columns_;
+    std::vector<Cell> cells_;
+    Cell pen_;
+    bool wrapPending_ = false;
+};
+
+}  // namespace tunario::testing

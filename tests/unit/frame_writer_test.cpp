@@ -1,0 +1,208 @@
+// The frame writer, checked by feeding its output into a small terminal model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "platform/cp437.h"
+#include "platform/frame_writer.h"
+#include "platform/terminal_modes.h"
+#include "tests/support/terminal_model.h"
+
+namespace tunario {
+namespace {
+
+using testing::TerminalModel;
+
+// The ANSI colour that shows each PC colour: PC 1 is blue (ANSI 4), PC 4 is red (ANSI 1).
+constexpr int kAnsiForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+constexpr int kAnsiBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+
+class FrameWriterTest : public ::testing::Test {
+protected:
+    FrameWriterTest() { model.Feed(kTakeOverSequence); }
+
+    // Sends one frame to the model and returns its bytes.
+    std::string Frame(const CellGrid& cells, const CursorView& cursor = {}) {
+        std::string out;
+        AppendFrame(out, view, cells, cursor);
+        model.Feed(out);
+        return out;
+    }
+
+    // The model's 80 x 25 corner shows `cells`, glyph and colours, and nothing went wrong.
+    void ExpectShows(const CellGrid& cells) {
+        EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+        int mismatches = 0;
+        for (int row = 1; row <= kScreenRows; ++row) {
+            for (int column = 1; column <= kScreenColumns; ++column) {
+                const Cell cell = cells[CellIndex(row, column)];
+                const TerminalModel::Cell& shown = model.At(row, column);
+                const bool same = shown.glyph == Cp437Glyph(cell.glyph) &&
+                                  shown.foreground == kAnsiForeground[cell.attr & 15] &&
+                                  shown.background == kAnsiBackground[(cell.attr >> 4) & 7] &&
+                                  shown.blink == ((cell.attr & 0x80) != 0);
+                if (!same && ++mismatches <= 5) {
+                    ADD_FAILURE() << "row " << row << " column " << column << ": byte " << int(cell.glyph)
+                                  << " attr " << int(cell.attr) << " shows " << shown.glyph << " "
+                                  << shown.foreground << "/" << shown.background << (shown.blink ? " blink" : "");
+                }
+            }
+        }
+    }
+
+    static CellGrid RandomCells(std::mt19937& random) {
+        CellGrid cells;
+        for (Cell& cell : cells) {
+            cell.glyph = static_cast<std::uint8_t>(random());
+            cell.attr = static_cast<std::uint8_t>(random());
+        }
+        return cells;
+    }
+
+    static CellGrid Filled(Cell cell) {
+        CellGrid cells;
+        cells.fill(cell);
+        return cells;
+    }
+
+    TerminalView view;
+    TerminalModel model{30, 100};  // larger than the screen, which sits at the top left
+};
+
+TEST_F(FrameWriterTest, FirstFrameClearsAndDrawsEveryCell) {
+    model.Feed("leftover");
+    std::mt19937 random(1);
+    const CellGrid cells = RandomCells(random);
+    const std::string out = Frame(cells);
+    ExpectShows(cells);
+    EXPECT_EQ(model.At(1, 81).glyph, " ");   // the rest of the terminal is blank
+    EXPECT_EQ(model.At(26, 1).glyph, " ");
+    EXPECT_EQ(model.At(1, 81).background, 49);
+    EXPECT_FALSE(model.cursorVisible);
+}
+
+TEST_F(FrameWriterTest, EveryFrameOfChangesShowsTheCells) {
+    std::mt19937 random(2);
+    CellGrid cells = RandomCells(random);
+    Frame(cells);
+    for (int frame = 0; frame < 40; ++frame) {
+        const int changes = static_cast<int>(random() % 200);
+        for (int i = 0; i < changes; ++i) {
+            Cell& cell = cells[random() % cells.size()];
+            if (random() % 2) cell.glyph = static_cast<std::uint8_t>(random());
+            if (random() % 2) cell.attr = static_cast<std::uint8_t>(random());
+        }
+        Frame(cells);
+        ExpectShows(cells);
+    }
+}
+
+TEST_F(FrameWriterTest, SendsOnlyWhatChanged) {
+    CellGrid cells = Filled(Cell{' ', 0x1F});
+    Frame(cells);
+    EXPECT_EQ(Frame(cells), "");  // nothing changed, nothing sent
+
+    cells[CellIndex(12, 40)] = Cell{219, 0x1F};
+    const std::string one = Frame(cells);
+    EXPECT_EQ(one, "\x1b[12;40H" + std::string(Cp437Glyph(219)));  // no colour: it is already in effect
+    ExpectShows(cells);
+
+    // A moved menu bar: two rows of 30 cells change colour, a few hundred bytes at most.
+    for (int column = 20; column < 50; ++column) {
+        cells[CellIndex(12, column)].attr = 0x74;
+        cells[CellIndex(13, column)].attr = 0x4F;
+    }
+    const std::string bar = Frame(cells);
+    ExpectShows(cells);
+    EXPECT_LT(bar.size(), 120u);
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), 'H'), 2);  // one cursor move per run of cells
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), 'm'), 2);  // one colour change per run
+}
+
+TEST_F(FrameWriterTest, ColourChangesSendOnlyTheirParts) {
+    CellGrid cells = Filled(Cell{'x', 0x07});
+    Frame(cells);
+    const struct {
+        std::uint8_t from, to;
+        std::string sgr;
+    } cases[] = {
+        {0x07, 0x01, "\x1b[34m"},   // PC blue
+        {0x07, 0x0C, "\x1b[91m"},   // bright red
+        {0x07, 0x47, "\x1b[41m"},   // red background
+        {0x07, 0xF7, "\x1b[47;5m"}, // grey background, blinking
+        {0x87, 0x07, "\x1b[25m"},   // blinking ends
+    };
+    for (const auto& c : cases) {
+        cells[0] = Cell{'a', c.from};
+        cells[1] = Cell{'b', c.to};
+        view = TerminalView{};
+        std::string out;
+        AppendFrame(out, view, cells, {});
+        const std::size_t b = out.rfind('b');
+        const std::size_t a = out.rfind('a', b);
+        EXPECT_EQ(out.substr(a + 1, b - a - 1), c.sgr) << int(c.from) << " to " << int(c.to);
+    }
+}
+
+TEST_F(FrameWriterTest, TheCursorShowsOnlyWhereTheLineEditorWaits) {
+    const CellGrid cells = Filled(Cell{'.', 0x1E});
+    Frame(cells);
+    EXPECT_FALSE(model.cursorVisible);
+
+    Frame(cells, {20, 22, CursorShape::Underline});
+    EXPECT_TRUE(model.cursorVisible);
+    EXPECT_EQ(model.cursorStyle, 4);
+    EXPECT_EQ(std::make_pair(model.row, model.column), std::make_pair(20, 22));
+
+    Frame(cells, {20, 25, CursorShape::HalfBlock});
+    EXPECT_EQ(model.cursorStyle, 2);
+    EXPECT_EQ(std::make_pair(model.row, model.column), std::make_pair(20, 25));
+
+    CellGrid typed = cells;
+    typed[CellIndex(20, 25)] = Cell{'k', 0x1E};
+    const std::string out = Frame(typed, {20, 26, CursorShape::HalfBlock});
+    EXPECT_TRUE(out.starts_with("\x1b[?25l"));  // hidden while cells change under it
+    EXPECT_TRUE(model.cursorVisible);
+    EXPECT_EQ(model.column, 26);
+    EXPECT_EQ(Frame(typed, {20, 26, CursorShape::HalfBlock}), "");
+
+    Frame(typed, {20, 26, CursorShape::Hidden});
+    EXPECT_FALSE(model.cursorVisible);
+    ExpectShows(typed);
+}
+
+TEST_F(FrameWriterTest, NoByteOfTheCellsReachesTheTerminalRaw) {
+    // Every byte, including ESC, BEL, CSI (0x9B) and DEL, in every colour.
+    CellGrid cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = Cell{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7)};
+    }
+    std::string out = Frame(cells);
+    for (Cell& cell : cells) cell.glyph = static_cast<std::uint8_t>(cell.glyph + 1);
+    out += Frame(cells);
+    ExpectShows(cells);
+
+    // Apart from the writer's own CSI sequences, nothing below 0x20 and no DEL.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        if (byte == 0x1B) {
+            ASSERT_EQ(out[i + 1], '[') << "at " << i;
+        } else {
+            ASSERT_TRUE(byte >= 0x20 && byte != 0x7F) << "raw byte " << int(byte) << " at " << i;
+        }
+    }
+}
+
+TEST_F(FrameWriterTest, TheLastCellIsDrawnWithoutScrolling) {
+    CellGrid cells = Filled(Cell{' ', 0x17});
+    Frame(cells);
+    cells[CellIndex(25, 80)] = Cell{'Z', 0x17};
+    cells[CellIndex(25, 79)] = Cell{'Y', 0x17};
+    cells[CellIndex(24, 80)] = Cell{'X', 0x17};
+    Frame(cells);
+    ExpectShows(cells);  // the model reports a fault if the screen scrolled
+}
+
+}  // namespace
+}  // namespace tunario

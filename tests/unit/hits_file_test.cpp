@@ -1,0 +1,322 @@
+// The hits file reader: byte-string fixtures and the records and failure
+// they end with, read through buffers of many sizes so that every field also
+// straddles a refill; opening failures; the bundled data file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "search/hits_file.h"
+#include "tests/support/temp_directory.h"
+
+namespace tunario {
+namespace {
+
+using testing::TempDirectory;
+
+// A record as one line: date|weeks|title|artist|kind|extra.
+std::string Line(const HitRecord& r) {
+    return r.date + "|" + std::to_string(r.weeks) + "|" + r.title + "|" + r.artist + "|" + r.kind +
+           "|" + r.extra;
+}
+
+struct Outcome {
+    std::vector<std::string> records;
+    int failure = 0;  // the failure the reading ended with; 0 when AtEnd came
+};
+
+// Reads the hits file in the current directory as a search does.
+Outcome ReadAll(HitsFile& file) {
+    Outcome outcome;
+    try {
+        CloseAll(file);
+        Open(file);
+        HitRecord record;
+        while (!AtEnd(file)) {
+            ReadRecord(file, record);
+            outcome.records.push_back(Line(record));
+        }
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.kind, ProgramEnd::Kind::Failure);
+        outcome.failure = end.number;
+    }
+    CloseAll(file);
+    return outcome;
+}
+
+Outcome ReadBytes(const std::string& bytes, std::size_t bufferSize) {
+    TempDirectory directory;
+    directory.Write("tunario.del", bytes);
+    HitsFile file;
+    file.bufferSize = bufferSize;
+    return ReadAll(file);
+}
+
+struct Fixture {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> records;
+    int failure;
+};
+
+std::string operator""_b(const char* text, std::size_t length) { return std::string(text, length); }
+
+const Fixture kFixtures[] = {
+    {"lines of six fields", "01/02/60,3,Title,Artist,s,Label\r\n02/03/61,12,T2,A2,a,\r\n",
+     {"01/02/60|3|Title|Artist|s|Label", "02/03/61|12|T2|A2|a|"}, 0},
+    {"last line without a line end", "d,1,t,a,s,x\r\nd2,2,t2,a2,a,y",
+     {"d|1|t|a|s|x", "d2|2|t2|a2|a|y"}, 0},
+    {"empty file", "", {}, 0},
+    {"1Ah after the last line hides what follows", "d,1,t,a,s,x\r\n\x1A" "d2,2,t2,a2,a,y\r\n",
+     {"d|1|t|a|s|x"}, 0},
+    {"1Ah in the sixth field ends the data", "d,1,t,a,s,ex\x1Ajunk,more\r\n", {"d|1|t|a|s|ex"}, 0},
+    {"1Ah in the third field", "d,1,ti\x1Atle,a,s,x\r\n", {}, kInputPastEndOfFile},
+    {"1Ah in a quoted field", "d,1,t,a,s,\"ab\x1A\"cd\r\n", {"d|1|t|a|s|ab"}, 0},
+    {"1Ah first in a field", "d,1,t,a,s,\x1A", {}, kInputPastEndOfFile},
+    {"empty last line", "d,1,t,a,s,x\r\n\r\n", {"d|1|t|a|s|x"}, kInputPastEndOfFile},
+    {"blanks after the last line", "d,1,t,a,s,x\r\n   ", {"d|1|t|a|s|x"}, kInputPastEndOfFile},
+    {"empty line between records shifts the fields",
+     "d,1,t,a,s,x\r\n\r\ne,2,u,b,a,y\r\nf,3,v,c,s,z\r\n",
+     {"d|1|t|a|s|x", "|0|2|u|b|a", "y|0|3|v|c|s"}, kInputPastEndOfFile},
+    {"five fields take the sixth from the next line", "d,1,t,a,s\r\ne,2,u,b,a,y\r\n",
+     {"d|1|t|a|s|e"}, kInputPastEndOfFile},
+    {"seven fields hand the seventh to the next record", "d,1,t,a,s,x,z\r\ne,2,u,b,a,y\r\n",
+     {"d|1|t|a|s|x", "z|0|2|u|b|a"}, kInputPastEndOfFile},
+    {"LF-only lines run together", "d,1,t,a,s,x\ne,2,u,b,a,y\n", {"d|1|t|a|s|xe"},
+     kInputPastEndOfFile},
+    {"CR-only lines", "d,1,t,a,s,x\re,2,u,b,a,y\r", {"d|1|t|a|s|x", "e|2|u|b|a|y"}, 0},
+    {"CR LF CR: the second CR is an empty field", "d,1,t,a,s,x\r\n\re,2,u,b,a\r\n",
+     {"d|1|t|a|s|x", "|0|2|u|b|a"}, 0},
+    {"a CR right after LFs is dropped", "d\n\rx,1\n\n\r2,t\n\r\rz,a,s,x\r\n",
+     {"dx|12|t|z|a|s"}, kInputPastEndOfFile},
+    {"quoted fields keep commas, line ends and blanks",
+     "d,1,\"b, c\r\nd\",\"  e  \",s,\"\"\r\n", {"d|1|b, c\r\nd|  e  |s|"}, 0},
+    {"bytes after a closing quote start the next field", "d,1,\"A\"B,s,x\r\n", {"d|1|A|B|s|x"},
+     0},
+    {"blanks after a closing quote, then the line end", "\"d\"  ,1,t,a,s,\"x\"   \r\nd,2,t,a,s,y",
+     {"d|1|t|a|s|x", "d|2|t|a|s|y"}, 0},
+    {"a quote inside an unquoted field is an ordinary byte", "d,1,ab\"c\",a\"b\"c,s,x\r\n",
+     {"d|1|ab\"c\"|a\"b\"c|s|x"}, 0},
+    {"a quote after a leading TAB takes the quoted part", "d,1,\t\"q\"rest,a,s,x\r\n",
+     {"d|1|q|a|s|x"}, 0},
+    {"an unquoted field loses leading blanks and TABs and trailing blanks only",
+     "   \t d x \t  ,1,t,a,s,x  \r\n", {"d x \t|1|t|a|s|x"}, 0},
+    {"an unterminated quote runs to the end of the data", "d,1,t,a,s,\"x,y\r\nz",
+     {"d|1|t|a|s|x,y\r\nz"}, 0},
+    {"NUL bytes are dropped", "d\0a,1\0" "2,\"t\0i\",a\0,s,x\0\r\n"_b, {"da|12|ti|a|s|x"}, 0},
+    {"weeks round halves to even", "d,2.5,t,a,s,x\r\nd,3.5,t,a,s,x\r\nd,-2.5,t,a,s,x\r\n",
+     {"d|2|t|a|s|x", "d|4|t|a|s|x", "d|-2|t|a|s|x"}, 0},
+    {"weeks of 40000 is Overflow", "d,1,t,a,s,x\r\nd,40000,t,a,s,x\r\n", {"d|1|t|a|s|x"},
+     kOverflow},
+    {"weeks too large for a double is Overflow", "d,1E999,t,a,s,x\r\n", {}, kOverflow},
+    {"weeks end at a blank", "d,3 4,t,a,s,x\r\n", {"d|3|4|t|a|s"}, kInputPastEndOfFile},
+    {"blanks around weeks", "d,  7   ,t,a,s,x\r\n", {"d|7|t|a|s|x"}, 0},
+    {"weeks ended by a blank and then the line end", "d,1,t,a,s,x\r\nd,7 \r\nt,a,s,x\r\n",
+     {"d|1|t|a|s|x", "d|7|t|a|s|x"}, 0},
+    {"quoted, empty and wordy weeks give 0", "d,\"5\",t,a,s,x\r\nd,,t,a,s,x\r\nd,abc,t,a,s,x\r\n",
+     {"d|0|t|a|s|x", "d|0|t|a|s|x", "d|0|t|a|s|x"}, 0},
+    {"weeks in other notations", "d,&H1F,t,a,s,x\r\nd,1E1,t,a,s,x\r\nd,12abc,t,a,s,x\r\n",
+     {"d|31|t|a|s|x", "d|10|t|a|s|x", "d|12|t|a|s|x"}, 0},
+    {"a LF inside weeks is ignored", "d,\n5\n,t,a,s,x\r\n", {"d|5|t|a|s|x"}, 0},
+    {"a field ending at the last byte", "d,1,t,a,s,x,", {"d|1|t|a|s|x"}, 0},
+};
+
+TEST(HitsFileTest, FixturesReadTheSameThroughEveryBufferSize) {
+    for (const Fixture& fixture : kFixtures) {
+        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{1}, std::size_t{2},
+                                       std::size_t{3}, std::size_t{5}, std::size_t{16},
+                                       std::size_t{17}}) {
+            SCOPED_TRACE(std::string(fixture.name) + ", buffer " + std::to_string(bufferSize));
+            const Outcome outcome = ReadBytes(fixture.bytes, bufferSize);
+            EXPECT_EQ(outcome.records, fixture.records);
+            EXPECT_EQ(outcome.failure, fixture.failure);
+        }
+    }
+}
+
+TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
+    const std::string longest(kLongestFieldText, 'x');
+    const std::string tooLong(kLongestFieldText + 1, 'y');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> records;
+        int failure;
+    };
+    const Case cases[] = {
+        {"a text of the longest length", longest + ",1,t,a,s,x\r\n",
+         {longest + "|1|t|a|s|x"}, 0},
+        {"trailing blanks count while collected", longest + " ,1,t,a,s,x\r\n", {}, kOutOfStringSpace},
+        {"an unquoted text one byte too long", "d,1," + tooLong + ",a,s,x\r\n", {}, kOutOfStringSpace},
+        {"a quoted text one byte too long", "d,1,t,\"" + tooLong + "\",s,x\r\n", {}, kOutOfStringSpace},
+        {"an open quote running over a large file", "d,1,t,a,s,x\r\nd,1,\"" + std::string(300000, 'q'),
+         {"d|1|t|a|s|x"}, kOutOfStringSpace},
+        {"a number text too long", "d," + std::string(40000, '1') + ",t,a,s,x\r\n", {},
+         kOutOfStringSpace},
+        {"NULs are not collected", "d,1,\"" + std::string(100000, '\0') + "x\",a,s,x\r\n",
+         {"d|1|x|a|s|x"}, 0},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{4093}}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
+            const Outcome outcome = ReadBytes(c.bytes, bufferSize);
+            EXPECT_EQ(outcome.records, c.records);
+            EXPECT_EQ(outcome.failure, c.failure);
+        }
+    }
+}
+
+TEST(HitsFileTest, ManyRecordsAcrossRefills) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        bytes += n + "/01/70," + std::to_string(i % 40) + ",\"Title, " + n + "\",Artist " + n +
+                 " ," + (i % 3 ? "s" : "a") + ",Label\r\n";
+        expected.push_back(n + "/01/70|" + std::to_string(i % 40) + "|Title, " + n + "|Artist " +
+                           n + "|" + (i % 3 ? "s" : "a") + "|Label");
+    }
+    for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{4096}, std::size_t{4099}}) {
+        SCOPED_TRACE(bufferSize);
+        const Outcome outcome = ReadBytes(bytes, bufferSize);
+        EXPECT_EQ(outcome.records, expected);
+        EXPECT_EQ(outcome.failure, 0);
+    }
+}
+
+// The lowest free descriptor: unchanged when an open that failed leaked none.
+int LowestFreeDescriptor() {
+    const int probe = dup(0);
+    close(probe);
+    return probe;
+}
+
+// The failure that opening `name` in the current directory ends with, or 0.
+int OpenFailure(const char* name) {
+    const int lowestFree = LowestFreeDescriptor();
+    HitsFile file;
+    int failure = 0;
+    try {
+        Open(file, name);
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.kind, ProgramEnd::Kind::Failure);
+        failure = end.number;
+    }
+    if (failure != 0) {
+        EXPECT_EQ(file.fd, -1);
+        EXPECT_EQ(LowestFreeDescriptor(), lowestFree);
+    }
+    return failure;
+}
+
+TEST(HitsFileTest, OpenFailures) {
+    TempDirectory directory;
+    EXPECT_EQ(OpenFailure("tunario.del"), kFileNotFound);
+
+    ASSERT_EQ(mkdir("tunario.del", 0700), 0);
+    EXPECT_EQ(OpenFailure("tunario.del"), kPathFileAccessError);
+    ASSERT_EQ(rmdir("tunario.del"), 0);
+
+    // Neither a FIFO without a writer nor an endless device may hang the program.
+    ASSERT_EQ(mkfifo("tunario.del", 0600), 0);
+    EXPECT_EQ(OpenFailure("tunario.del"), kPathFileAccessError);
+    ASSERT_EQ(unlink("tunario.del"), 0);
+    ASSERT_EQ(symlink("/dev/zero", "tunario.del"), 0);
+    EXPECT_EQ(OpenFailure("tunario.del"), kPathFileAccessError);
+    ASSERT_EQ(unlink("tunario.del"), 0);
+
+    directory.Write("tunario.del", "d,1,t,a,s,x\r\n");
+    EXPECT_EQ(OpenFailure("tunario.del/x"), kPathNotFound);
+    EXPECT_EQ(OpenFailure("tunario.del"), 0);
+
+    ASSERT_EQ(symlink("tunario.del", "link.del"), 0);
+    EXPECT_EQ(OpenFailure("link.del"), 0);  // a link to a regular file is the file
+}
+
+TEST(HitsFileTest, UnreadableFileIsAnAccessError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDirectory directory;
+    directory.Write("tunario.del", "d,1,t,a,s,x\r\n");
+    ASSERT_EQ(chmod("tunario.del", 0), 0);
+    EXPECT_EQ(OpenFailure("tunario.del"), kPathFileAccessError);
+}
+
+TEST(HitsFileTest, OpeningTwiceIsFileAlreadyOpen) {
+    TempDirectory directory;
+    directory.Write("tunario.del", "d,1,t,a,s,x\r\n");
+    HitsFile file;
+    Open(file);
+    try {
+        Open(file);
+        ADD_FAILURE() << "the second open succeeded";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.number, kFileAlreadyOpen);
+    }
+}
+
+TEST(HitsFileTest, EverySearchReadsFromTheFirstByteAgain) {
+    TempDirectory directory;
+    directory.Write("tunario.del", "d,1,t,a,s,x\r\ne,2,u,b,a,y\r\n");
+    HitsFile file;
+    HitRecord record;
+    Open(file);
+    ReadRecord(file, record);
+    CloseAll(file);
+    Open(file);
+    ReadRecord(file, record);
+    EXPECT_EQ(Line(record), "d|1|t|a|s|x");
+    ReadRecord(file, record);
+    EXPECT_TRUE(AtEnd(file));
+    EXPECT_TRUE(AtEnd(file));
+    try {
+        ReadRecord(file, record);
+        ADD_FAILURE() << "a record was read past the end";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.number, kInputPastEndOfFile);
+    }
+}
+
+TEST(HitsFileTest, BundledDataFileReadsEveryRecord) {
+    const std::string path = std::string(TUNARIO_TEST_DIR) + "/../data/tunario.del";
+    HitsFile file;
+    Open(file, path.c_str());
+    HitRecord record;
+    std::vector<std::string> lines;
+    int albums = 0, singles = 0, albumWeeks = 0, singleWeeks = 0;
+    while (!AtEnd(file)) {
+        ReadRecord(file, record);
+        lines.push_back(Line(record));
+        ASSERT_EQ(record.date.size(), 8u) << lines.back();
+        if (record.kind == "a") {
+            ++albums;
+            albumWeeks += record.weeks;
+        } else if (record.kind == "s") {
+            ++singles;
+            singleWeeks += record.weeks;
+        }
+    }
+    EXPECT_EQ(albums, 418);
+    EXPECT_EQ(singles, 850);
+    EXPECT_EQ(albumWeeks, 1717);
+    EXPECT_EQ(singleWeeks, 2161);
+    ASSERT_EQ(lines.size(), 1268u);
+    EXPECT_EQ(lines.front(), "08/04/58|2|Poor Little Fool|Ricky Nelson|s|Imperial");
+    EXPECT_EQ(lines.back(), "12/25/99|1|Born Again|The Notorious B.I.G.|a|");
+    EXPECT_EQ(lines[12], "05/11/59|1|The Happy Organ|Dave \"Baby\" Cortez|s|Clock");
+    EXPECT_EQ(lines[233], "03/29/69|7|Blood, Sweat & Tears|Blood, Sweat & Tears|a|");
+    EXPECT_EQ(lines[716], "05/28/83|6|Flashdance ... What a Feeling|Irene Cara|s|Casablanca");
+    EXPECT_EQ(lines[1046], "11/21/92|1|Timeless  (The Classics)|Michael Bolton|a|");
+    const std::string celine = "C\x82line Dion";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(celine) != std::string::npos; }),
+              4);
+}
+
+}  // namespace
+}  // namespace tunario

@@ -1,0 +1,50 @@
+// The case folding of the artist and title searches: a to z only.
+#include <gtest/gtest.h>
+
+#include "search/text_match.h"
+
+namespace tunario {
+namespace {
+
+TEST(TextMatchTest, UpperCaseFoldsOnlyAToZ) {
+    EXPECT_EQ(UpperCaseAZ("abc xyz ABC 09"), "ABC XYZ ABC 09");
+    // Neighbours of the letters and code page 437 letters stay as they are.
+    EXPECT_EQ(UpperCaseAZ("`{@[\x82\x81\xA4"), "`{@[\x82\x81\xA4");
+    EXPECT_EQ(UpperCaseAZ(""), "");
+}
+
+TEST(TextMatchTest, ContainsFoldsTheTextOnly) {
+    struct Case {
+        const char* text;
+        const char* key;
+        bool found;
+    };
+    const Case cases[] = {
+        {"The Beatles", "BEAT", true},
+        {"the beatles", "BEATLES", true},
+        {"tHe BeAtLeS", "THE BEATLES", true},
+        {"The Beatles", "BEATLESS", false},
+        {"Abba", "", true},
+        {"", "", true},
+        {"", "A", false},
+        {"ab", "ABC", false},
+        {"xyzabc", "ABC", true},
+        {"aaab", "AAB", true},
+        {"C\x82line Dion", "C\x82LINE", true},
+        {"C\x82line Dion", "CELINE", false},
+        {"C\x82line", "C\x90LINE", false},  // only a to z fold
+        {"a`b", "@", false},
+        {"a@b", "@", true},
+        {"{x}", "[X]", false},
+        {"[x]", "[X]", true},
+        {"Dave \"Baby\" Cortez", "\"BABY\"", true},
+        {"Simon & Garfunkel", "& G", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.key);
+        EXPECT_EQ(ContainsUpperCased(c.text, c.key), c.found);
+    }
+}
+
+}  // namespace
+}  // namespace tunario

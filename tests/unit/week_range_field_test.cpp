@@ -1,0 +1,101 @@
+// The digits-only field: scripted keys give the value, the bells and the echo.
+#include <gtest/gtest.h>
+
+#include "search/week_range_field.h"
+#include "tests/support/memory_device.h"
+
+namespace tunario {
+namespace {
+
+using testing::MemoryDevice;
+using testing::RowText;
+using testing::ScriptExhausted;
+
+constexpr Key kUp{72, true};
+constexpr Key kF1{59, true};
+
+class WeekRangeFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPrintWindow(console, 1, 25);
+        SetColour(console, 15, 4);
+        ClearWindow(console);
+        SetColour(console, 14, 1);
+    }
+    std::string Cells(int column, int count) const { return RowText(console.cells, 20).substr(column - 1, count); }
+
+    MemoryDevice device;
+    TextConsole console{device};
+};
+
+TEST_F(WeekRangeFieldTest, TypedDigitsGiveTheValueAndItsEcho) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        int value;
+        int bells;
+        std::string echo;  // columns 22 to 24
+    };
+    auto typed = [](std::string_view text) {
+        std::vector<Key> keys;
+        for (char c : text) keys.push_back(Key{static_cast<std::uint8_t>(c), false});
+        return keys;
+    };
+    auto join = [](std::vector<Key> a, const std::vector<Key>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"one digit", typed("5\r"), 5, 0, "  5"},
+        {"two digits move one column right", typed("42\r"), 42, 0, " 42"},
+        {"leading zero", typed("07\r"), 7, 0, "  7"},
+        {"highest is accepted", typed("99\r"), 99, 0, " 99"},
+        {"third digit refused", typed("427\r"), 42, 1, " 42"},
+        {"Enter and Backspace on an empty field", typed("\r\b3\r"), 3, 2, "  3"},
+        {"backspace takes a digit back", typed("4\b6\r"), 6, 0, "  6"},
+        {"letters, blank and Ctrl+C refused", typed("a \x03" "8\r"), 8, 3, "  8"},
+        {"extended keys refused", join({kUp, kF1}, typed("8\r")), 8, 2, "  8"},
+        {"zero is below the range and restarts", typed("0\r00\r1\r"), 1, 2, "  1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        device.keys.assign(c.keys.begin(), c.keys.end());
+        device.bells = 0;
+        EXPECT_EQ(WeekRangeField(console, 20, 22, 1, 99, 2), c.value);
+        EXPECT_EQ(device.bells, c.bells);
+        EXPECT_EQ(Cells(22, 3), c.echo);
+        EXPECT_EQ(console.state.column, 25);
+        EXPECT_EQ(console.cells[CellIndex(20, 22)].attr, 0x4F);
+        EXPECT_EQ(console.state.foreground, 15);
+        EXPECT_EQ(console.state.background, 4);
+    }
+}
+
+TEST_F(WeekRangeFieldTest, PlaceholderAndBackspaceRedrawTheShade) {
+    device.Type("4");
+    EXPECT_THROW(WeekRangeField(console, 20, 22, 1, 99, 2), ScriptExhausted);
+    EXPECT_EQ(Cells(22, 2), "4\xB0");
+    EXPECT_EQ(console.state.column, 23);
+    SetUp();
+    device.Type("4\b");
+    EXPECT_THROW(WeekRangeField(console, 20, 22, 1, 99, 2), ScriptExhausted);
+    EXPECT_EQ(Cells(22, 2), "\xB0\xB0");
+    EXPECT_EQ(console.cells[CellIndex(20, 22)].attr, 0x4F);
+    EXPECT_EQ(console.state.column, 22);
+}
+
+TEST_F(WeekRangeFieldTest, SecondFieldRefusesValuesBelowTheFirst) {
+    device.Type("50\r30\r");
+    EXPECT_EQ(WeekRangeField(console, 20, 22, 1, 99, 2), 50);
+    EXPECT_THROW(WeekRangeField(console, 20, 28, 50, 99, 2), ScriptExhausted);
+    EXPECT_EQ(device.bells, 1);
+    EXPECT_EQ(Cells(22, 3), " 50");  // the first echo stays
+    EXPECT_EQ(Cells(28, 2), "\xB0\xB0");
+    device.Type("50\r");
+    EXPECT_EQ(WeekRangeField(console, 20, 28, 50, 99, 2), 50);
+    EXPECT_EQ(Cells(28, 3), " 50");
+}
+
+}  // namespace
+}  // namespace tunario
