@@ -40,10 +40,9 @@ std::string AddressText(std::uint32_t address) {
     return text;
 }
 
-std::uint32_t CallSiteAddress(const std::source_location& where) {
+std::uint32_t CallSiteAddress(std::string_view file, unsigned line) {
     // FNV-1a over the file's base name and the line: the same call site gives
     // the same address in every build directory.
-    std::string_view file = where.file_name();
     if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
         file.remove_prefix(slash + 1);
     }
@@ -53,12 +52,12 @@ std::uint32_t CallSiteAddress(const std::source_location& where) {
         hash *= 16777619u;
     };
     for (char c : file) mix(static_cast<unsigned char>(c));
-    for (std::uint32_t line = where.line(); line != 0; line >>= 8) mix(line & 0xFF);
+    for (; line != 0; line >>= 8) mix(line & 0xFF);
     return hash;
 }
 
-void Fail(int number, std::source_location where) {
-    throw ProgramEnd{ProgramEnd::Kind::Failure, number, CallSiteAddress(where)};
+void Fail(int number, const char* file, unsigned line) {
+    throw ProgramEnd{ProgramEnd::Kind::Failure, number, CallSiteAddress(file, line)};
 }
 
 }  // namespace tunario

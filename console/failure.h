@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -42,9 +41,11 @@ struct ProgramEnd {
 std::string AddressText(std::uint32_t address);
 
 // A stable address for a call site, derived from its file name and line.
-std::uint32_t CallSiteAddress(const std::source_location& where);
+std::uint32_t CallSiteAddress(std::string_view file, unsigned line);
 
-// Ends the program with failure `number`, reported as raised at `where`.
-[[noreturn]] void Fail(int number, std::source_location where = std::source_location::current());
+// Ends the program with failure `number`, reported as raised where `Fail` was
+// called. (The compiler built-ins give the caller's file and line; they serve
+// every compiler the project builds with, where std::source_location does not.)
+[[noreturn]] void Fail(int number, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 }  // namespace tunario

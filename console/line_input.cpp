@@ -82,7 +82,7 @@ constexpr std::array<EditKey, 32> kControlKeys{{
 }};
 
 // Extended keys the editor knows; every other one is refused.
-constexpr std::array<std::pair<std::uint8_t, EditKey>, 22> kExtendedKeys{{
+constexpr std::array<std::pair<std::uint8_t, EditKey>, 21> kExtendedKeys{{
     {71, {Home, true}},
     {75, {Left, true}},
     {77, {Right, true}},

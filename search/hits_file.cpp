@@ -259,10 +259,6 @@ std::int16_t ReadNumberField(HitsFile& file) {
     return RoundToInteger(ParseNumber(file.numberText));
 }
 
-// The longest line that the one-pass reader below looks at; a longer one is
-// left to the field-by-field reader.
-constexpr std::ptrdiff_t kLongestPlainLine = 512;
-
 // Copies `count` bytes with a few overlapping fixed-size moves, which
 // compile to plain loads and stores, instead of calling memcpy for a field
 // of a few dozen bytes.
@@ -299,48 +295,81 @@ inline void StoreField(std::string& text, const unsigned char* from, std::size_t
     text.erase(count);
 }
 
-// A text field that reads as it stands: no leading blank or TAB, no
-// trailing blank.
-inline bool IsPlainText(const unsigned char* from, const unsigned char* to) {
-    return from == to || (*from != ' ' && *from != '\t' && to[-1] != ' ');
+// One bit per byte of a line of up to 128 bytes, bit i for byte i.
+using LineMask = unsigned __int128;
+
+// The lines that the one-pass reader below takes; a longer one is left to
+// the field-by-field reader.
+constexpr std::ptrdiff_t kLongestPlainLine = 128;
+
+inline int LowestBit(LineMask mask) {
+    const auto low = static_cast<std::uint64_t>(mask);
+    if (low != 0) return __builtin_ctzll(low);
+    return 64 + __builtin_ctzll(static_cast<std::uint64_t>(mask >> 64));
+}
+
+// The bytes of interest in 64 bytes of a line.
+struct ChunkMasks {
+    std::uint64_t commas = 0;
+    std::uint64_t blanks = 0;
+    std::uint64_t stops = 0;  // control bytes (CR, LF, NUL, TAB, 1Ah...) and quotes
+};
+
+inline ChunkMasks ScanChunk(const unsigned char* chunk) {
+    ChunkMasks masks;
+    for (int k = 0; k < 4; ++k) {
+        const unsigned char* block = chunk + 16 * k;
+        masks.commas |= std::uint64_t{MatchMask16<','>(block)} << (16 * k);
+        masks.blanks |= std::uint64_t{MatchMask16<' '>(block)} << (16 * k);
+        masks.stops |= std::uint64_t{ControlOrMatchMask16<'"'>(block)} << (16 * k);
+    }
+    return masks;
 }
 
 // Reads the next record in one pass when it is a plain line: six unquoted
-// fields with no NUL, LF, 1Ah or quote in them, every text free of leading
-// blanks and TABs and of trailing blanks, weeks of one to four digits, and
-// CR LF at the end, all inside the buffer. The field-by-field reader gives
-// exactly the same record for such a line, only more slowly. Returns false,
-// having consumed nothing, for any other record.
+// fields with no control byte or quote in them, every text without leading
+// or trailing blanks, weeks of one to four digits, and CR LF at the end, all
+// inside the buffer. The field-by-field reader gives exactly the same record
+// for such a line, only more slowly. Returns false, having consumed nothing,
+// for any other record.
 bool ReadPlainLine(HitsFile& file, HitRecord& record) {
     const unsigned char* const line = file.buffer.get() + file.position;
-    const unsigned char* const end = file.buffer.get() + file.filled;
-
-    // The five commas, then the byte that ends the line.
-    const unsigned char* stops[6];
-    int commas = 0;
-    const unsigned char* lineEnd = nullptr;
-    for (const unsigned char* block = line; lineEnd == nullptr; block += 16) {
-        if (end - block < 16 || block - line > kLongestPlainLine) return false;
-        unsigned marks = MatchMask16<',', '\r', '\n', '\0', kEndOfData, '"'>(block);
-        for (; marks != 0; marks &= marks - 1) {
-            const unsigned char* mark = block + __builtin_ctz(marks);
-            if (*mark != ',') {
-                lineEnd = mark;
-                break;
-            }
-            if (commas == 5) return false;
-            stops[commas++] = mark;
-        }
+    const auto available = static_cast<std::ptrdiff_t>(file.filled - file.position);
+    if (available < 64) return false;
+    const ChunkMasks first = ScanChunk(line);
+    LineMask commas = first.commas;
+    LineMask blanks = first.blanks;
+    LineMask stops = first.stops;
+    if (stops == 0) {
+        if (available < kLongestPlainLine) return false;
+        const ChunkMasks second = ScanChunk(line + 64);
+        if (second.stops == 0) return false;
+        commas |= LineMask{second.commas} << 64;
+        blanks |= LineMask{second.blanks} << 64;
+        stops = LineMask{second.stops} << 64;
     }
-    if (commas != 5 || *lineEnd != '\r' || lineEnd + 1 == end || lineEnd[1] != '\n') return false;
-    stops[5] = lineEnd;
 
-    if (!IsPlainText(line, stops[0])) return false;
-    for (int i = 2; i < 6; ++i) {
-        if (!IsPlainText(stops[i - 1] + 1, stops[i])) return false;
+    const int lineLength = LowestBit(stops);
+    const unsigned char* const lineEnd = line + lineLength;
+    if (*lineEnd != '\r' || lineLength + 1 == available || lineEnd[1] != '\n') return false;
+    const LineMask lineEndBit = LineMask{1} << lineLength;
+    commas &= lineEndBit - 1;
+    const LineMask fieldStarts = (commas << 1) | 1;
+    const LineMask lastBytes = (commas | lineEndBit) >> 1;
+    if (((fieldStarts | lastBytes) & blanks) != 0) return false;
+
+    // Where each field ends: the five commas, then the CR.
+    const unsigned char* stopsAt[6];
+    for (int i = 0; i < 5; ++i) {
+        if (commas == 0) return false;
+        stopsAt[i] = line + LowestBit(commas);
+        commas &= commas - 1;
     }
-    const unsigned char* const weeksText = stops[0] + 1;
-    const std::ptrdiff_t weeksLength = stops[1] - weeksText;
+    if (commas != 0) return false;
+    stopsAt[5] = lineEnd;
+
+    const unsigned char* const weeksText = stopsAt[0] + 1;
+    const std::ptrdiff_t weeksLength = stopsAt[1] - weeksText;
     if (weeksLength < 1 || weeksLength > 4) return false;
     int weeks = 0;
     for (std::ptrdiff_t k = 0; k < weeksLength; ++k) {
@@ -349,11 +378,11 @@ bool ReadPlainLine(HitsFile& file, HitRecord& record) {
         weeks = weeks * 10 + static_cast<int>(digit);
     }
 
-    StoreField(record.date, line, static_cast<std::size_t>(stops[0] - line));
+    StoreField(record.date, line, static_cast<std::size_t>(stopsAt[0] - line));
     record.weeks = static_cast<std::int16_t>(weeks);
     std::string* const texts[] = {&record.title, &record.artist, &record.kind, &record.extra};
     for (int i = 2; i < 6; ++i) {
-        StoreField(*texts[i - 2], stops[i - 1] + 1, static_cast<std::size_t>(stops[i] - stops[i - 1] - 1));
+        StoreField(*texts[i - 2], stopsAt[i - 1] + 1, static_cast<std::size_t>(stopsAt[i] - stopsAt[i - 1] - 1));
     }
     file.position = static_cast<std::size_t>(lineEnd + 2 - file.buffer.get());
     return true;
