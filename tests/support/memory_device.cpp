@@ -51,6 +51,11 @@ void MemoryDevice::Restore(const CursorView& cursor) {
     restoredCursor = cursor;
 }
 
+std::string Padded(std::string text) {
+    text.resize(kScreenColumns, ' ');
+    return text;
+}
+
 std::string RowText(const CellGrid& cells, int row) {
     std::string text;
     for (int column = 1; column <= kScreenColumns; ++column) {

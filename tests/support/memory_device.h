@@ -61,6 +61,8 @@ private:
 
 // The screen as text: 25 lines of 80 raw code page 437 bytes.
 std::string ScreenText(const CellGrid& cells);
+// `text` filled with blanks to a whole row of 80 bytes.
+std::string Padded(std::string text);
 // One row's glyphs, 80 bytes, row 1-based.
 std::string RowText(const CellGrid& cells, int row);
 // The attribute bytes as hexadecimal, 25 lines of 80 two-digit values.

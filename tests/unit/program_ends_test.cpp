@@ -14,16 +14,12 @@ namespace tunario {
 namespace {
 
 using testing::MemoryDevice;
+using testing::Padded;
 using testing::RowText;
 
 constexpr std::uint32_t kAddress = 0x1A2B3C4D;
 const std::string kReport = "\r\nFile not found in module TUNARIO  at address 1A2B:3C4D\r\n";
 const std::string kKeyWait = "\r\nHit any key to return to system";
-
-std::string Padded(std::string text) {
-    text.resize(kScreenColumns, ' ');
-    return text;
-}
 
 // A console in the state the listing leaves: window rows 3 to 25, colours
 // 15 on 1, "header" on row 1 and "row 9" on row 9, the cursor on row 10.

@@ -9,6 +9,7 @@ namespace tunario {
 namespace {
 
 using testing::MemoryDevice;
+using testing::Padded;
 using testing::RowText;
 using testing::ScriptExhausted;
 
@@ -34,11 +35,6 @@ protected:
     TextConsole console{device};
     SelectionTotals totals{7, 7};
 };
-
-std::string Padded(std::string text) {
-    text.resize(kScreenColumns, ' ');
-    return text;
-}
 
 TEST_F(ResultListingTest, HeaderKeepsCaptionAndColumnsAboveTheWindow) {
     EXPECT_EQ(totals.albums, 0);

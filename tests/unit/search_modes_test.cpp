@@ -12,16 +12,12 @@ namespace tunario {
 namespace {
 
 using testing::MemoryDevice;
+using testing::Padded;
 using testing::RowText;
 using testing::ScriptExhausted;
 using testing::TempDirectory;
 
 constexpr Key kDown{80, true};
-
-std::string Padded(std::string text) {
-    text.resize(kScreenColumns, ' ');
-    return text;
-}
 
 class SearchTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@ namespace tunario {
 namespace {
 
 using testing::MemoryDevice;
+using testing::Padded;
 using testing::RowText;
 
 class TextScreenTest : public ::testing::Test {
@@ -27,11 +28,6 @@ protected:
     MemoryDevice device;
     TextConsole console{device};
 };
-
-std::string Padded(std::string text) {
-    text.resize(kScreenColumns, ' ');
-    return text;
-}
 
 TEST_F(TextScreenTest, ItemRuleStartsATextThatDoesNotFitOnAFreshRow) {
     struct Case {
