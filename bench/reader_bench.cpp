@@ -3,10 +3,11 @@
 // for the same key on the same warm file in the same run. Also the peak
 // memory of a process that runs one search, for a large and a small file.
 //
-//   reader_bench [--megabytes N] [--dir DIR] [--keep]
+//   reader_bench [--megabytes N] [--dir DIR] [--like FILE] [--keep]
 //
-// Writes DIR/tunario-bench.del (default /tmp, 1024 MiB) and removes it at
-// the end unless --keep is given.
+// Writes DIR/tunario-bench.del (default /tmp, 1024 MiB) of generated records,
+// or of copies of FILE's records (for example data/tunario.del), and removes
+// it at the end unless --keep is given.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ namespace {
 using tunario::HitRecord;
 using tunario::HitsFile;
 
-constexpr char kMissingArtist[] = "zqxjwv";  // in no generated record
+constexpr char kMissingArtist[] = "zqxjwv";  // no artist generated or bundled has it
 constexpr int kRepeats = 3;
 
 const char* const kWords[] = {
@@ -90,7 +90,9 @@ void AppendRecord(std::string& out, Random& random) {
     out += "\r\n";
 }
 
-void Generate(const std::string& path, std::uint64_t bytes) {
+// Writes about `bytes` bytes of records to `path`: copies of `pattern`, or
+// generated records when `pattern` is empty.
+void Generate(const std::string& path, std::uint64_t bytes, const std::string& pattern) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         std::perror(path.c_str());
@@ -101,7 +103,13 @@ void Generate(const std::string& path, std::uint64_t bytes) {
     std::uint64_t written = 0;
     while (written < bytes) {
         chunk.clear();
-        while (chunk.size() < (1u << 20)) AppendRecord(chunk, random);
+        while (chunk.size() < (1u << 20)) {
+            if (pattern.empty()) {
+                AppendRecord(chunk, random);
+            } else {
+                chunk += pattern;
+            }
+        }
         if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
             std::perror("write");
             std::exit(1);
@@ -109,6 +117,20 @@ void Generate(const std::string& path, std::uint64_t bytes) {
         written += chunk.size();
     }
     close(fd);
+}
+
+std::string ReadWhole(const char* path) {
+    std::string bytes;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    char buffer[65536];
+    ssize_t got;
+    while (fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    if (fd >= 0) close(fd);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "cannot read records from %s\n", path);
+        std::exit(1);
+    }
+    return bytes;
 }
 
 // Reads every record; with a key, counts the artists that contain it.
@@ -185,6 +207,7 @@ int main(int argc, char** argv) {
     std::uint64_t megabytes = 1024;
     std::string dir = "/tmp";
     bool keep = false;
+    std::string pattern;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--search-only" && i + 1 < argc) {
@@ -196,18 +219,20 @@ int main(int argc, char** argv) {
             megabytes = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (arg == "--like" && i + 1 < argc) {
+            pattern = ReadWhole(argv[++i]);
         } else if (arg == "--keep") {
             keep = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--megabytes N] [--dir DIR] [--keep]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--megabytes N] [--dir DIR] [--like FILE] [--keep]\n", argv[0]);
             return 2;
         }
     }
 
     const std::string path = dir + "/tunario-bench.del";
     const std::string smallPath = dir + "/tunario-bench-small.del";
-    Generate(path, megabytes << 20);
-    Generate(smallPath, 1 << 20);
+    Generate(path, megabytes << 20, pattern);
+    Generate(smallPath, 1 << 20, pattern);
     const std::uint64_t bytes = megabytes << 20;
 
     const std::string key = tunario::UpperCaseAZ(kMissingArtist);
@@ -222,14 +247,14 @@ int main(int argc, char** argv) {
         BestSeconds([&] { grepCount = Run({"grep", "-c", "-i", "-F", kMissingArtist, path}); });
     while (!grepCount.empty() && grepCount.back() == '\n') grepCount.pop_back();
 
-    const double gb = bytes / 1e9;
+    const double megabytesRead = bytes / 1e6;
     std::printf("file                        %s: %llu MiB, %llu records\n", path.c_str(),
                 static_cast<unsigned long long>(megabytes), static_cast<unsigned long long>(records));
-    std::printf("read every record           %6.2f GB/s  (%.3f s, best of %d)\n", gb / readSeconds,
+    std::printf("read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / readSeconds,
                 readSeconds, kRepeats);
-    std::printf("artist search, no match     %6.2f GB/s  (%.3f s, %llu found)\n", gb / searchSeconds,
-                searchSeconds, static_cast<unsigned long long>(found));
-    std::printf("grep -c -i -F, same key     %6.2f GB/s  (%.3f s, count %s)\n", gb / grepSeconds,
+    std::printf("artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n",
+                megabytesRead / searchSeconds, searchSeconds, static_cast<unsigned long long>(found));
+    std::printf("grep -c -i -F, same key     %6.0f MB/s  (%.3f s, count %s)\n", megabytesRead / grepSeconds,
                 grepSeconds, grepCount.c_str());
     std::printf("search time / grep time     %6.2f\n", searchSeconds / grepSeconds);
     std::printf("peak RSS of one search      %6.2f MiB for %llu MiB, %.2f MiB for 1 MiB\n",

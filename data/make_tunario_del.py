@@ -197,6 +197,8 @@ class HitsReader:
         digits = bytes(collected).translate(None, b" \t\n\r")
         if not digits.lstrip(b"-").isdigit():
             raise FormatError(f"weeks {bytes(collected)!r} is not a plain integer")
+        if not -32768 <= int(digits) <= 32767:
+            raise FormatError(f"weeks {int(digits)}: Overflow")
         return int(digits)
 
     def record(self):

@@ -57,4 +57,19 @@ inline const unsigned char* FindFirstOf(const unsigned char* from, const unsigne
     return from;
 }
 
+// The first byte in [from, to) that is not NUL, or `to`: a run of NULs is
+// passed over sixteen bytes at a time. Reads nothing outside [from, to).
+inline const unsigned char* SkipNuls(const unsigned char* from, const unsigned char* to) {
+#if defined(__SSE2__)
+    while (to - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+        if (nuls != 0xFFFF) return from + __builtin_ctz(~nuls);
+        from += 16;
+    }
+#endif
+    while (from != to && *from == 0) ++from;
+    return from;
+}
+
 }  // namespace tunario

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include "console/failure.h"
 #include "console/number_text.h"
 #include "search/byte_scan.h"
+#include "search/plain_line.h"
 
 namespace tunario {
 
@@ -135,6 +135,14 @@ void FinishAfterValue(HitsFile& file) {
     StepBack(file);
 }
 
+// After a dropped NUL: the rest of its run in the buffer is dropped at once,
+// so that a file of NULs (a sparse file) is passed over at memory speed
+// rather than one stop per byte.
+inline void SkipNulRun(HitsFile& file) {
+    const unsigned char* const buffer = file.buffer.get();
+    file.position = static_cast<std::size_t>(SkipNuls(buffer + file.position, buffer + file.filled) - buffer);
+}
+
 // The bytes between the quotes of a quoted field (the opening quote already
 // fetched), NULs dropped. The end of the data also ends the collection.
 void CollectQuoted(HitsFile& file, std::string& text) {
@@ -152,6 +160,7 @@ void CollectQuoted(HitsFile& file, std::string& text) {
             SeeEnd(file);
             return;
         }
+        SkipNulRun(file);
     }
 }
 
@@ -196,6 +205,7 @@ Stop CollectUnquoted(HitsFile& file, std::string& text) {
             return Stop::End;
         default:  // NUL
             afterLineFeed = false;
+            SkipNulRun(file);
             break;
         }
     }
@@ -259,135 +269,6 @@ std::int16_t ReadNumberField(HitsFile& file) {
     return RoundToInteger(ParseNumber(file.numberText));
 }
 
-// Copies `count` bytes with a few overlapping fixed-size moves, which
-// compile to plain loads and stores, instead of calling memcpy for a field
-// of a few dozen bytes.
-inline void CopyBytes(char* to, const unsigned char* from, std::size_t count) {
-    if (count >= 8) {
-        std::uint64_t chunk;
-        for (std::size_t offset = 0; offset + 8 < count; offset += 8) {
-            std::memcpy(&chunk, from + offset, 8);
-            std::memcpy(to + offset, &chunk, 8);
-        }
-        std::memcpy(&chunk, from + count - 8, 8);
-        std::memcpy(to + count - 8, &chunk, 8);
-    } else if (count >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + count - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + count - 4, &tail, 4);
-    } else if (count > 0) {
-        to[0] = static_cast<char>(from[0]);
-        to[count / 2] = static_cast<char>(from[count / 2]);
-        to[count - 1] = static_cast<char>(from[count - 1]);
-    }
-}
-
-// Makes `text` the `count` bytes at `from`. A field no longer than the
-// text's present size is copied in place, with no library call.
-inline void StoreField(std::string& text, const unsigned char* from, std::size_t count) {
-    if (count > text.size()) {
-        text.assign(reinterpret_cast<const char*>(from), count);
-        return;
-    }
-    CopyBytes(text.data(), from, count);
-    text.erase(count);
-}
-
-// One bit per byte of a line of up to 128 bytes, bit i for byte i.
-using LineMask = unsigned __int128;
-
-// The lines that the one-pass reader below takes; a longer one is left to
-// the field-by-field reader.
-constexpr std::ptrdiff_t kLongestPlainLine = 128;
-
-inline int LowestBit(LineMask mask) {
-    const auto low = static_cast<std::uint64_t>(mask);
-    if (low != 0) return __builtin_ctzll(low);
-    return 64 + __builtin_ctzll(static_cast<std::uint64_t>(mask >> 64));
-}
-
-// The bytes of interest in 64 bytes of a line.
-struct ChunkMasks {
-    std::uint64_t commas = 0;
-    std::uint64_t blanks = 0;
-    std::uint64_t stops = 0;  // control bytes (CR, LF, NUL, TAB, 1Ah...) and quotes
-};
-
-inline ChunkMasks ScanChunk(const unsigned char* chunk) {
-    ChunkMasks masks;
-    for (int k = 0; k < 4; ++k) {
-        const unsigned char* block = chunk + 16 * k;
-        masks.commas |= std::uint64_t{MatchMask16<','>(block)} << (16 * k);
-        masks.blanks |= std::uint64_t{MatchMask16<' '>(block)} << (16 * k);
-        masks.stops |= std::uint64_t{ControlOrMatchMask16<'"'>(block)} << (16 * k);
-    }
-    return masks;
-}
-
-// Reads the next record in one pass when it is a plain line: six unquoted
-// fields with no control byte or quote in them, every text without leading
-// or trailing blanks, weeks of one to four digits, and CR LF at the end, all
-// inside the buffer. The field-by-field reader gives exactly the same record
-// for such a line, only more slowly. Returns false, having consumed nothing,
-// for any other record.
-bool ReadPlainLine(HitsFile& file, HitRecord& record) {
-    const unsigned char* const line = file.buffer.get() + file.position;
-    const auto available = static_cast<std::ptrdiff_t>(file.filled - file.position);
-    if (available < 64) return false;
-    const ChunkMasks first = ScanChunk(line);
-    LineMask commas = first.commas;
-    LineMask blanks = first.blanks;
-    LineMask stops = first.stops;
-    if (stops == 0) {
-        if (available < kLongestPlainLine) return false;
-        const ChunkMasks second = ScanChunk(line + 64);
-        if (second.stops == 0) return false;
-        commas |= LineMask{second.commas} << 64;
-        blanks |= LineMask{second.blanks} << 64;
-        stops = LineMask{second.stops} << 64;
-    }
-
-    const int lineLength = LowestBit(stops);
-    const unsigned char* const lineEnd = line + lineLength;
-    if (*lineEnd != '\r' || lineLength + 1 == available || lineEnd[1] != '\n') return false;
-    const LineMask lineEndBit = LineMask{1} << lineLength;
-    commas &= lineEndBit - 1;
-    const LineMask fieldStarts = (commas << 1) | 1;
-    const LineMask lastBytes = (commas | lineEndBit) >> 1;
-    if (((fieldStarts | lastBytes) & blanks) != 0) return false;
-
-    // Where each field ends: the five commas, then the CR.
-    const unsigned char* stopsAt[6];
-    for (int i = 0; i < 5; ++i) {
-        if (commas == 0) return false;
-        stopsAt[i] = line + LowestBit(commas);
-        commas &= commas - 1;
-    }
-    if (commas != 0) return false;
-    stopsAt[5] = lineEnd;
-
-    const unsigned char* const weeksText = stopsAt[0] + 1;
-    const std::ptrdiff_t weeksLength = stopsAt[1] - weeksText;
-    if (weeksLength < 1 || weeksLength > 4) return false;
-    int weeks = 0;
-    for (std::ptrdiff_t k = 0; k < weeksLength; ++k) {
-        const unsigned digit = weeksText[k] - static_cast<unsigned>('0');
-        if (digit > 9) return false;
-        weeks = weeks * 10 + static_cast<int>(digit);
-    }
-
-    StoreField(record.date, line, static_cast<std::size_t>(stopsAt[0] - line));
-    record.weeks = static_cast<std::int16_t>(weeks);
-    std::string* const texts[] = {&record.title, &record.artist, &record.kind, &record.extra};
-    for (int i = 2; i < 6; ++i) {
-        StoreField(*texts[i - 2], stopsAt[i - 1] + 1, static_cast<std::size_t>(stopsAt[i] - stopsAt[i - 1] - 1));
-    }
-    file.position = static_cast<std::size_t>(lineEnd + 2 - file.buffer.get());
-    return true;
-}
-
 }  // namespace
 
 HitsFile::~HitsFile() {
@@ -437,7 +318,8 @@ void Open(HitsFile& file, const char* name) {
 
     file.fd = fd;
     if (file.bufferSize == 0) file.bufferSize = 1;
-    file.buffer.reset(new unsigned char[file.bufferSize]);
+    // Zeroed, so that nothing is ever read from memory never written.
+    file.buffer.reset(new unsigned char[file.bufferSize + kPlainLinePadding]());
     file.position = 0;
     file.filled = 0;
     file.endSeen = false;

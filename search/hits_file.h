@@ -27,7 +27,7 @@ struct HitsFile {
 
     int fd = -1;                                // -1 while closed
     std::size_t bufferSize = kHitsBufferSize;   // taken by `Open`; tests make it tiny
-    std::unique_ptr<unsigned char[]> buffer;    // held only while open
+    std::unique_ptr<unsigned char[]> buffer;    // held only while open; padded past bufferSize
     std::size_t position = 0;                   // the next byte to fetch; one back is the step-back
     std::size_t filled = 0;                     // bytes of `buffer` holding file data
     bool endSeen = true;                        // the end flag; a closed file has no data

@@ -1,12 +1,20 @@
 #include "search/text_match.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace tunario {
 
 namespace {
 
-// Bytes compare under a mask: for a letter key byte the mask drops the bit
-// that tells a from A, so both cases match it; any other key byte must match
-// exactly (dropping that bit would make "@" match "`").
+unsigned char UpperCase(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// A byte of the text is compared with a byte of the key under a mask: for a
+// letter the mask drops the bit that tells a from A, so both cases match;
+// any other key byte must match exactly (without the bit "@" would match "`").
 struct FoldedByte {
     unsigned char mask;
     unsigned char value;
@@ -15,10 +23,6 @@ struct FoldedByte {
 FoldedByte Folded(unsigned char keyByte) {
     if (keyByte >= 'A' && keyByte <= 'Z') return {0xDF, keyByte};
     return {0xFF, keyByte};
-}
-
-unsigned char UpperCase(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
 }  // namespace
@@ -36,14 +40,50 @@ bool ContainsUpperCased(std::string_view text, std::string_view upperKey) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const auto* key = reinterpret_cast<const unsigned char*>(upperKey.data());
     const std::size_t keyLength = upperKey.size();
-    const std::size_t lastStart = text.size() - keyLength;
+    const std::size_t starts = text.size() - keyLength + 1;  // where the key can begin
     const FoldedByte first = Folded(key[0]);
 
-    for (std::size_t start = 0; start <= lastStart; ++start) {
-        if ((bytes[start] & first.mask) != first.value) continue;
-        std::size_t k = 1;
-        while (k < keyLength && UpperCase(bytes[start + k]) == key[k]) ++k;
-        if (k == keyLength) return true;
+    auto matchesAt = [&](std::size_t start) {
+        if ((bytes[start] & first.mask) != first.value) return false;
+        for (std::size_t k = 1; k < keyLength; ++k) {
+            if (UpperCase(bytes[start + k]) != key[k]) return false;
+        }
+        return true;
+    };
+
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the bytes that fold to the key's first byte
+        // become zero, and the zero bytes of a word are found with a few
+        // arithmetic steps. The test can also flag a byte above a zero one;
+        // every flagged start is checked in full anyway. The last word is
+        // moved back to end with the text, overlapping the one before.
+        if (text.size() >= 8) {
+            constexpr std::uint64_t kOnes = 0x0101010101010101u;
+            constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+            const std::uint64_t mask = first.mask * kOnes;
+            const std::uint64_t value = first.value * kOnes;
+            auto foundInWord = [&](std::size_t word) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, bytes + word, sizeof chunk);
+                const std::uint64_t folded = (chunk & mask) ^ value;
+                for (std::uint64_t zeros = (folded - kOnes) & ~folded & kHighBits; zeros != 0;
+                     zeros &= zeros - 1) {
+                    const std::size_t start = word + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+                    if (start < starts && matchesAt(start)) return true;
+                }
+                return false;
+            };
+            const std::size_t lastWord = text.size() - 8;
+            // Most texts take two words, with no loop to leave at a varying point.
+            if (lastWord <= 8) return foundInWord(0) || foundInWord(lastWord);
+            for (std::size_t word = 0; word < lastWord; word += 8) {
+                if (foundInWord(word)) return true;
+            }
+            return foundInWord(lastWord);
+        }
+    }
+    for (std::size_t start = 0; start < starts; ++start) {
+        if (matchesAt(start)) return true;
     }
     return false;
 }

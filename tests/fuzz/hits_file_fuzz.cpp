@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,9 @@ Outcome ReadAll(std::size_t bufferSize) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteFixture(data, size);
-    const Outcome whole = ReadAll(tunario::kHitsBufferSize);
+    // A buffer larger than any input reads it in one go, as the program's
+    // own buffer does for a file of this size.
+    const Outcome whole = ReadAll(std::max(size + 1, std::size_t{1} << 16));
     // A one-byte buffer puts a refill between every two bytes; it costs a
     // read per byte, so larger inputs use a prime size instead.
     for (std::size_t bufferSize : {std::size_t{7}, size <= 1024 ? std::size_t{1} : std::size_t{61}}) {

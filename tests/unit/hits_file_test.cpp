@@ -91,6 +91,8 @@ const Fixture kFixtures[] = {
     {"LF-only lines run together", "d,1,t,a,s,x\ne,2,u,b,a,y\n", {"d|1|t|a|s|xe"},
      kInputPastEndOfFile},
     {"CR-only lines", "d,1,t,a,s,x\re,2,u,b,a,y\r", {"d|1|t|a|s|x", "e|2|u|b|a|y"}, 0},
+    {"a CR that is the last byte, after a refill", "a,1,t,a,s,bbbb\r\nc,2,t,a,s,dddd\r",
+     {"a|1|t|a|s|bbbb", "c|2|t|a|s|dddd"}, 0},
     {"CR LF CR: the second CR is an empty field", "d,1,t,a,s,x\r\n\re,2,u,b,a\r\n",
      {"d|1|t|a|s|x", "|0|2|u|b|a"}, 0},
     {"a CR right after LFs is dropped", "d\n\rx,1\n\n\r2,t\n\r\rz,a,s,x\r\n",
@@ -109,6 +111,9 @@ const Fixture kFixtures[] = {
      "   \t d x \t  ,1,t,a,s,x  \r\n", {"d x \t|1|t|a|s|x"}, 0},
     {"an unterminated quote runs to the end of the data", "d,1,t,a,s,\"x,y\r\nz",
      {"d|1|t|a|s|x,y\r\nz"}, 0},
+    {"trailing blanks are dropped", "d  ,1,t ,a ,s ,x  \r\nd2,2,t2,a2,a,y\r\n",
+     {"d|1|t|a|s|x", "d2|2|t2|a2|a|y"}, 0},
+    {"leading blanks are dropped", "  d, 1, t,  a,s, x\r\n", {"d|1|t|a|s|x"}, 0},
     {"NUL bytes are dropped", "d\0a,1\0" "2,\"t\0i\",a\0,s,x\0\r\n"_b, {"da|12|ti|a|s|x"}, 0},
     {"weeks round halves to even", "d,2.5,t,a,s,x\r\nd,3.5,t,a,s,x\r\nd,-2.5,t,a,s,x\r\n",
      {"d|2|t|a|s|x", "d|4|t|a|s|x", "d|-2|t|a|s|x"}, 0},
@@ -161,6 +166,10 @@ TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
          kOutOfStringSpace},
         {"NULs are not collected", "d,1,\"" + std::string(100000, '\0') + "x\",a,s,x\r\n",
          {"d|1|x|a|s|x"}, 0},
+        {"a run of NULs inside an unquoted field", "d,1,t" + std::string(100000, '\0') + "u,a,s,x\r\n",
+         {"d|1|tu|a|s|x"}, 0},
+        {"a file of NULs after the last record", "d,1,t,a,s,x\r\n" + std::string(300000, '\0'),
+         {"d|1|t|a|s|x"}, kInputPastEndOfFile},
     };
     for (const Case& c : cases) {
         for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{4093}}) {
@@ -169,6 +178,31 @@ TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
             EXPECT_EQ(outcome.records, c.records);
             EXPECT_EQ(outcome.failure, c.failure);
         }
+    }
+}
+
+TEST(HitsFileTest, LinesOfEveryLength) {
+    // Titles of 0 to 199 bytes, plain or with blanks around them in one
+    // field of the line, so that every field boundary falls at every
+    // position of a line.
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int length = 0; length < 200; ++length) {
+        const std::string title(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
+        const std::string n = std::to_string(length);
+        const std::string weeks = std::to_string(length % 100);
+        for (const std::string& padded : {title, title + "  ", "   " + title, " " + title + " "}) {
+            bytes += "d" + n + "," + weeks + "," + padded + ",artist " + n + ",s," + title + "\r\n";
+            bytes += "d" + n + "," + weeks + "," + title + ",artist " + n + ",s," + padded + "\r\n";
+            expected.push_back("d" + n + "|" + weeks + "|" + title + "|artist " + n + "|s|" + title);
+            expected.push_back(expected.back());
+        }
+    }
+    for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{100}, std::size_t{1000}}) {
+        SCOPED_TRACE(bufferSize);
+        const Outcome outcome = ReadBytes(bytes, bufferSize);
+        EXPECT_EQ(outcome.records, expected);
+        EXPECT_EQ(outcome.failure, 0);
     }
 }
 

@@ -1,6 +1,9 @@
 // The case folding of the artist and title searches: a to z only.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "search/text_match.h"
 
 namespace tunario {
@@ -43,6 +46,26 @@ TEST(TextMatchTest, ContainsFoldsTheTextOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.key);
         EXPECT_EQ(ContainsUpperCased(c.text, c.key), c.found);
+    }
+}
+
+TEST(TextMatchTest, AgreesWithSearchingTheUpperCasedText) {
+    // Texts long and short over a small alphabet of letters and their
+    // neighbours, so that near misses and overlapping matches are common.
+    const std::string alphabet = "aAbB@`[{zZ ";
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 8) % bound);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(next(41), ' ');
+        for (char& c : text) c = alphabet[next(alphabet.size())];
+        std::string key(1 + next(4), ' ');
+        for (char& c : key) c = alphabet[next(alphabet.size())];
+        key = UpperCaseAZ(key);
+        const bool expected = UpperCaseAZ(text).find(key) != std::string::npos;
+        ASSERT_EQ(ContainsUpperCased(text, key), expected) << text << " / " << key;
     }
 }
 

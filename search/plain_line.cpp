@@ -1,0 +1,154 @@
+#include "search/plain_line.h"
+
+#include <cstdint>
+
+#include "search/byte_scan.h"
+
+namespace tunario {
+
+namespace {
+
+// A plain line has its CR among its first this many bytes; a longer line is
+// left to the field-by-field reader.
+constexpr std::size_t kLongestPlainLine = 128;
+
+// Texts up to this length are stored with moves of a fixed size.
+constexpr std::size_t kShortText = 64;
+
+static_assert(kPlainLinePadding >= kLongestPlainLine + kShortText,
+              "from any position the buffer holds the bytes looked at, and kShortText bytes from "
+              "any field start among them");
+
+// One bit per byte of 64 bytes of a line, bit i for byte i.
+struct ChunkMasks {
+    std::uint64_t commas = 0;
+    std::uint64_t blanks = 0;
+    std::uint64_t stops = 0;  // control bytes (CR, LF, TAB, NUL, 1Ah...) and quotes
+};
+
+ChunkMasks ScanChunk(const unsigned char* chunk) {
+    ChunkMasks masks;
+    for (int k = 0; k < 4; ++k) {
+        const unsigned char* block = chunk + 16 * k;
+        masks.commas |= std::uint64_t{MatchMask16<','>(block)} << (16 * k);
+        masks.blanks |= std::uint64_t{MatchMask16<' '>(block)} << (16 * k);
+        masks.stops |= std::uint64_t{ControlOrMatchMask16<'"'>(block)} << (16 * k);
+    }
+    return masks;
+}
+
+// Bits 0 to `bit` - 1.
+std::uint64_t BitsBelow(int bit) { return (std::uint64_t{1} << bit) - 1; }
+
+// Makes `text` the `count` bytes at `from`, where at least kShortText bytes
+// can be read. Records come with texts of every length, and a copy whose
+// steps depend on the length costs a mispredicted branch or two per field;
+// here the steps are the same every time: kShortText bytes are copied (into
+// the capacity the text keeps from record to record) and the text is cut to
+// `count`.
+void StoreText(std::string& text, const unsigned char* from, std::size_t count) {
+    if (count > kShortText) {
+        text.assign(reinterpret_cast<const char*>(from), count);
+        return;
+    }
+    text.clear();
+    text.append(reinterpret_cast<const char*>(from), kShortText);
+    text.erase(count);
+}
+
+}  // namespace
+
+// The line is looked at as two 64-bit masks per kind of byte (bytes 0 to 63
+// and 64 to 127), so that finding and checking the fields takes few branches.
+bool ReadPlainLine(HitsFile& file, HitRecord& record) {
+    const unsigned char* const line = file.buffer.get() + file.position;
+    const std::size_t available = file.filled - file.position;
+
+    const ChunkMasks low = ScanChunk(line);
+    ChunkMasks high;
+    int lineLength;
+    if (low.stops != 0) {
+        lineLength = __builtin_ctzll(low.stops);
+    } else {
+        high = ScanChunk(line + 64);
+        if (high.stops == 0) return false;
+        lineLength = 64 + __builtin_ctzll(high.stops);
+    }
+    // The CR LF must be bytes of the file, not what the buffer holds after them.
+    if (static_cast<std::size_t>(lineLength) + 1 >= available) return false;
+    const unsigned char* const lineEnd = line + lineLength;
+    if (*lineEnd != '\r' || lineEnd[1] != '\n') return false;
+
+    // The commas before the CR; the first byte of every field and the last
+    // byte before every comma and before the CR must not be blanks.
+    std::uint64_t commasLow = low.commas;
+    std::uint64_t commasHigh = high.commas;
+    std::uint64_t lineEndLow = 0;
+    std::uint64_t lineEndHigh = 0;
+    if (lineLength < 64) {
+        commasLow &= BitsBelow(lineLength);
+        lineEndLow = std::uint64_t{1} << lineLength;
+    } else {
+        commasHigh &= BitsBelow(lineLength - 64);
+        lineEndHigh = std::uint64_t{1} << (lineLength - 64);
+    }
+    const std::uint64_t endsLow = commasLow | lineEndLow;
+    const std::uint64_t endsHigh = commasHigh | lineEndHigh;
+    const std::uint64_t firstLow = (commasLow << 1) | 1;
+    const std::uint64_t firstHigh = (commasHigh << 1) | (commasLow >> 63);
+    const std::uint64_t lastLow = (endsLow >> 1) | (endsHigh << 63);
+    const std::uint64_t lastHigh = endsHigh >> 1;
+    if (((firstLow | lastLow) & low.blanks) != 0 || ((firstHigh | lastHigh) & high.blanks) != 0) {
+        return false;
+    }
+
+    // Where each field ends: five commas, then the CR.
+    const unsigned char* ends[6];
+    bool fiveCommas = true;
+    for (int i = 0; i < 5; ++i) {
+        const bool inLow = commasLow != 0;
+        const std::uint64_t word = inLow ? commasLow : commasHigh;
+        fiveCommas &= word != 0;
+        ends[i] = line + (inLow ? 0 : 64) + __builtin_ctzll(word | (std::uint64_t{1} << 63));
+        if (inLow) {
+            commasLow &= commasLow - 1;
+        } else {
+            commasHigh &= commasHigh - 1;
+        }
+    }
+    if (!fiveCommas || (commasLow | commasHigh) != 0) return false;
+    ends[5] = lineEnd;
+
+    // Weeks: one to four digits, taken without a branch per digit.
+    const unsigned char* const weeksText = ends[0] + 1;
+    const std::ptrdiff_t weeksLength = ends[1] - weeksText;
+    if (weeksLength < 1 || weeksLength > 4) return false;
+    int weeks = 0;
+    bool digitsOnly = true;
+    for (int k = 0; k < 4; ++k) {
+        const unsigned digit = weeksText[k] - static_cast<unsigned>('0');
+        const bool inField = k < weeksLength;
+        digitsOnly &= !inField || digit <= 9;
+        weeks = inField ? weeks * 10 + static_cast<int>(digit) : weeks;
+    }
+    if (!digitsOnly) return false;
+
+    record.weeks = static_cast<std::int16_t>(weeks);
+    struct TextField {
+        std::string* text;
+        const unsigned char* from;
+        const unsigned char* to;
+    };
+    const TextField fields[] = {{&record.date, line, ends[0]},
+                                {&record.title, ends[1] + 1, ends[2]},
+                                {&record.artist, ends[2] + 1, ends[3]},
+                                {&record.kind, ends[3] + 1, ends[4]},
+                                {&record.extra, ends[4] + 1, ends[5]}};
+    for (const TextField& field : fields) {
+        StoreText(*field.text, field.from, static_cast<std::size_t>(field.to - field.from));
+    }
+    file.position = static_cast<std::size_t>(lineEnd + 2 - file.buffer.get());
+    return true;
+}
+
+}  // namespace tunario
