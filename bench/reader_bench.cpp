@@ -25,6 +25,7 @@
 
 #include "console/failure.h"
 #include "search/hits_file.h"
+#include "search/read_record_if.h"
 #include "search/text_match.h"
 
 extern char** environ;
@@ -133,7 +134,8 @@ std::string ReadWhole(const char* path) {
     return bytes;
 }
 
-// Reads every record; with a key, counts the artists that contain it.
+// Reads and stores every record; with a key, reads them as the artist search
+// does, storing only those whose artist contains the key, and counts those.
 std::uint64_t Search(const std::string& path, const std::string* upperKey) {
     HitsFile file;
     HitRecord record;
@@ -141,8 +143,14 @@ std::uint64_t Search(const std::string& path, const std::string* upperKey) {
     try {
         Open(file, path.c_str());
         while (!AtEnd(file)) {
-            ReadRecord(file, record);
-            if (upperKey == nullptr || tunario::ContainsUpperCased(record.artist, *upperKey)) ++count;
+            if (upperKey == nullptr) {
+                ReadRecord(file, record);
+                ++count;
+            } else if (tunario::ReadRecordIf(file, record, [&](const tunario::RecordView& view) {
+                           return tunario::ContainsUpperCased(view.artist, *upperKey);
+                       })) {
+                ++count;
+            }
         }
     } catch (const tunario::ProgramEnd& end) {
         std::fprintf(stderr, "reading %s failed: %s\n", path.c_str(),

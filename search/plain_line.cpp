@@ -40,27 +40,31 @@ ChunkMasks ScanChunk(const unsigned char* chunk) {
 // Bits 0 to `bit` - 1.
 std::uint64_t BitsBelow(int bit) { return (std::uint64_t{1} << bit) - 1; }
 
-// Makes `text` the `count` bytes at `from`, where at least kShortText bytes
-// can be read. Records come with texts of every length, and a copy whose
-// steps depend on the length costs a mispredicted branch or two per field;
-// here the steps are the same every time: kShortText bytes are copied (into
-// the capacity the text keeps from record to record) and the text is cut to
-// `count`.
-void StoreText(std::string& text, const unsigned char* from, std::size_t count) {
-    if (count > kShortText) {
-        text.assign(reinterpret_cast<const char*>(from), count);
+// Makes `text` the bytes of `from`, where at least kShortText bytes can be
+// read from its start. Records come with texts of every length, and a copy
+// whose steps depend on the length costs a mispredicted branch or two per
+// field; here the steps are the same every time: kShortText bytes are copied
+// (into the capacity the text keeps from record to record) and the text is
+// cut to its length.
+void StoreText(std::string& text, std::string_view from) {
+    if (from.size() > kShortText) {
+        text.assign(from);
         return;
     }
     text.clear();
-    text.append(reinterpret_cast<const char*>(from), kShortText);
-    text.erase(count);
+    text.append(from.data(), kShortText);
+    text.erase(from.size());
+}
+
+std::string_view Text(const unsigned char* from, const unsigned char* to) {
+    return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
 }
 
 }  // namespace
 
 // The line is looked at as two 64-bit masks per kind of byte (bytes 0 to 63
 // and 64 to 127), so that finding and checking the fields takes few branches.
-bool ReadPlainLine(HitsFile& file, HitRecord& record) {
+bool FindPlainLine(HitsFile& file, RecordView& view) {
     const unsigned char* const line = file.buffer.get() + file.position;
     const std::size_t available = file.filled - file.position;
 
@@ -133,21 +137,31 @@ bool ReadPlainLine(HitsFile& file, HitRecord& record) {
     }
     if (!digitsOnly) return false;
 
-    record.weeks = static_cast<std::int16_t>(weeks);
-    struct TextField {
-        std::string* text;
-        const unsigned char* from;
-        const unsigned char* to;
-    };
-    const TextField fields[] = {{&record.date, line, ends[0]},
-                                {&record.title, ends[1] + 1, ends[2]},
-                                {&record.artist, ends[2] + 1, ends[3]},
-                                {&record.kind, ends[3] + 1, ends[4]},
-                                {&record.extra, ends[4] + 1, ends[5]}};
-    for (const TextField& field : fields) {
-        StoreText(*field.text, field.from, static_cast<std::size_t>(field.to - field.from));
-    }
+    view.date = Text(line, ends[0]);
+    view.weeks = static_cast<std::int16_t>(weeks);
+    view.title = Text(ends[1] + 1, ends[2]);
+    view.artist = Text(ends[2] + 1, ends[3]);
+    view.kind = Text(ends[3] + 1, ends[4]);
+    view.extra = Text(ends[4] + 1, ends[5]);
     file.position = static_cast<std::size_t>(lineEnd + 2 - file.buffer.get());
+    return true;
+}
+
+// The texts of a plain line lie in the buffer, where kShortText bytes can be
+// read from the start of each.
+void StorePlainLine(const RecordView& view, HitRecord& record) {
+    record.weeks = view.weeks;
+    StoreText(record.date, view.date);
+    StoreText(record.title, view.title);
+    StoreText(record.artist, view.artist);
+    StoreText(record.kind, view.kind);
+    StoreText(record.extra, view.extra);
+}
+
+bool ReadPlainLine(HitsFile& file, HitRecord& record) {
+    RecordView view;
+    if (!FindPlainLine(file, view)) return false;
+    StorePlainLine(view, record);
     return true;
 }
 

@@ -17,8 +17,15 @@ inline constexpr std::size_t kPlainLinePadding = 192;
 // Reads the next record when it is a plain line: six unquoted fields with no
 // control byte or quote in them, every text without leading or trailing
 // blanks, weeks of one to four digits, and CR LF at the end, all among the
-// bytes in the buffer. Returns false, having consumed nothing, for any other
+// bytes in the buffer. `view` then shows the record in place in the buffer,
+// until the next read. Returns false, having consumed nothing, for any other
 // record, which the field-by-field reader then takes.
+bool FindPlainLine(HitsFile& file, RecordView& view);
+
+// Stores a record that `FindPlainLine` has just found.
+void StorePlainLine(const RecordView& view, HitRecord& record);
+
+// `FindPlainLine` and `StorePlainLine` together.
 bool ReadPlainLine(HitsFile& file, HitRecord& record);
 
 }  // namespace tunario

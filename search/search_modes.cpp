@@ -2,6 +2,7 @@
 
 #include "console/line_input.h"
 #include "console/number_text.h"
+#include "search/read_record_if.h"
 #include "search/result_listing.h"
 #include "search/text_match.h"
 #include "search/week_range_field.h"
@@ -40,8 +41,9 @@ void ListMatches(TextConsole& console, SearchSession& session, Match matches) {
     ListingHeader(console, session.caption, session.totals);
     Flush(console);  // the caption shows while a large file is read
     while (!AtEnd(session.hitsFile)) {
-        ReadRecord(session.hitsFile, session.record);
-        if (matches(session.record)) ListingRow(console, session.record, session.totals);
+        if (ReadRecordIf(session.hitsFile, session.record, matches)) {
+            ListingRow(console, session.record, session.totals);
+        }
     }
     TotalsScreen(console, session.totals);
 }
@@ -49,13 +51,13 @@ void ListMatches(TextConsole& console, SearchSession& session, Match matches) {
 // The artist and title searches: the typed text upper-cased must occur in the
 // upper-cased field.
 void TextSearch(TextConsole& console, SearchSession& session, std::string_view promptLine,
-                std::string HitRecord::*field) {
+                std::string_view RecordView::*field) {
     BeginSearch(console, session, promptLine);
     const std::string typed = ReadAnswer(console);
     if (typed.empty()) return;
     const std::string key = UpperCaseAZ(typed);
     session.caption = std::string(kCaptionStart) + key;
-    ListMatches(console, session, [&](const HitRecord& record) {
+    ListMatches(console, session, [&](const RecordView& record) {
         return ContainsUpperCased(record.*field, key);
     });
 }
@@ -67,11 +69,11 @@ std::string_view LastTwo(std::string_view text) {
 }  // namespace
 
 void ArtistSearch(TextConsole& console, SearchSession& session) {
-    TextSearch(console, session, ArtistPromptLine, &HitRecord::artist);
+    TextSearch(console, session, ArtistPromptLine, &RecordView::artist);
 }
 
 void TitleSearch(TextConsole& console, SearchSession& session) {
-    TextSearch(console, session, TitlePromptLine, &HitRecord::title);
+    TextSearch(console, session, TitlePromptLine, &RecordView::title);
 }
 
 void YearSearch(TextConsole& console, SearchSession& session) {
@@ -79,9 +81,10 @@ void YearSearch(TextConsole& console, SearchSession& session) {
     const std::string typed = ReadAnswer(console);
     if (typed.empty()) return;
     session.caption = std::string(kCaptionStart) + typed;
-    ListMatches(console, session, [&](const HitRecord& record) {
+    ListMatches(console, session, [&](const RecordView& record) {
         const std::string_view tail = LastTwo(record.date);
-        return typed == "19" + std::string(tail) || typed == tail;
+        const std::string_view year = typed;
+        return year == tail || (year.starts_with("19") && year.substr(2) == tail);
     });
 }
 
@@ -90,7 +93,7 @@ void WeeksSearch(TextConsole& console, SearchSession& session) {
     const std::int16_t low = WeekRangeField(console, kInputRow, kInputColumn, 1, 99, 2);
     const std::int16_t high = WeekRangeField(console, kInputRow, 28, low, 99, 2);
     session.caption = std::string(kCaptionStart) + NumberText(low) + " through " + NumberText(high) + " weeks";
-    ListMatches(console, session, [&](const HitRecord& record) {
+    ListMatches(console, session, [&](const RecordView& record) {
         return record.weeks >= low && record.weeks <= high;
     });
 }

@@ -1,7 +1,8 @@
 // Fuzzes the hits file reader. Whatever the bytes, reading every record ends
 // at the end of the data or with "Overflow", "Out of string space" or "Input
 // past end of file", never with a crash, a hang or unbounded memory; and the
-// records and the failure are the same whatever the size of the read buffer.
+// records and the failure are the same whatever the size of the read buffer,
+// and when only some records are wanted (as a search reads them).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "console/failure.h"
 #include "search/hits_file.h"
+#include "search/read_record_if.h"
 
 namespace {
 
@@ -54,7 +56,15 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome ReadAll(std::size_t bufferSize) {
+std::string Line(const tunario::RecordView& r) {
+    return std::string(r.date) + '|' + std::to_string(r.weeks) + '|' + std::string(r.title) + '|' +
+           std::string(r.artist) + '|' + std::string(r.kind) + '|' + std::string(r.extra);
+}
+
+// Every record when `everyOther` is false; otherwise only every other record
+// is wanted and stored, and the others are taken as the reader showed them
+// to the question whether they are wanted.
+Outcome ReadAll(std::size_t bufferSize, bool everyOther = false) {
     Outcome outcome;
     HitsFile file;
     file.bufferSize = bufferSize;
@@ -62,9 +72,19 @@ Outcome ReadAll(std::size_t bufferSize) {
         Open(file, gPath.c_str());
         HitRecord r;
         while (!AtEnd(file)) {
-            ReadRecord(file, r);
-            outcome.records.push_back(r.date + '|' + std::to_string(r.weeks) + '|' + r.title + '|' +
-                                      r.artist + '|' + r.kind + '|' + r.extra);
+            if (!everyOther) {
+                ReadRecord(file, r);
+                outcome.records.push_back(Line(ViewOf(r)));
+                continue;
+            }
+            const bool wanted = outcome.records.size() % 2 == 0;
+            std::string seen;
+            const bool stored = ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
+                seen = Line(view);
+                return wanted;
+            });
+            if (stored != wanted || (wanted && Line(ViewOf(r)) != seen)) std::abort();
+            outcome.records.push_back(seen);
         }
     } catch (const ProgramEnd& end) {
         outcome.failure = end.number;
@@ -97,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "a buffer of %zu bytes reads differently\n", bufferSize);
             std::abort();
         }
+    }
+    if (!(ReadAll(std::max(size + 1, std::size_t{1} << 16), true) == whole)) {
+        std::fprintf(stderr, "reading only the wanted records reads differently\n");
+        std::abort();
     }
     return 0;
 }
