@@ -142,9 +142,10 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
         return;
     }
     if (final == 'J' && numbers == std::vector<int>{2}) {
-        Cell blank = pen_;
-        blank.glyph = " ";
-        for (Cell& cell : cells_) cell = blank;
+        for (Cell& cell : cells_) {
+            cell = pen_;
+            cell.glyph.assign(1, ' ');
+        }
         return;
     }
     Fault("unknown sequence " + text);

@@ -16,7 +16,8 @@ std::string Text(const std::vector<Key>& keys) {
     std::string text;
     for (const Key& key : keys) {
         if (!text.empty()) text += ' ';
-        text += (key.extended ? "x" : "c") + std::to_string(key.code);
+        text += key.extended ? 'x' : 'c';
+        text += std::to_string(key.code);
     }
     return text;
 }
