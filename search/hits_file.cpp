@@ -19,8 +19,6 @@ constexpr char kFileName[] = "tunario.del";
 
 constexpr int kEnd = -1;  // what a fetch gives at the end of the data
 
-constexpr unsigned char kEndOfData = 0x1A;
-
 // How the collection of a field's bytes stopped.
 enum class Stop { Comma, CarriageReturn, Blank, End };
 
@@ -325,7 +323,7 @@ void Open(HitsFile& file, const char* name) {
     file.endSeen = false;
 }
 
-bool AtEnd(HitsFile& file) {
+bool AtEndPastBuffer(HitsFile& file) {
     if (Fetch(file) == kEnd) return true;
     StepBack(file);
     return false;

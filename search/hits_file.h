@@ -15,6 +15,9 @@ namespace tunario {
 // Bytes read from the file at a time.
 inline constexpr std::size_t kHitsBufferSize = 256 * 1024;
 
+// The byte that ends the data wherever it stands (Ctrl-Z).
+inline constexpr unsigned char kEndOfData = 0x1A;
+
 // The longest text a field may collect; a longer one ends the program with
 // "Out of string space".
 inline constexpr std::size_t kLongestFieldText = 32767;
@@ -43,8 +46,17 @@ void Open(HitsFile& file);
 // Opens `name` in the same way ("tunario.del" is the program's only file).
 void Open(HitsFile& file, const char* name);
 
-// True when the data are exhausted; consumes nothing.
-bool AtEnd(HitsFile& file);
+// `AtEnd` when the buffer's next byte cannot settle it: at the end of the
+// buffered data, or at a 1Ah byte.
+bool AtEndPastBuffer(HitsFile& file);
+
+// True when the data are exhausted; consumes nothing. A search asks this once
+// per record, so the usual answer, a byte other than 1Ah waiting in the
+// buffer, is given here without a call.
+inline bool AtEnd(HitsFile& file) {
+    if (file.position < file.filled && file.buffer[file.position] != kEndOfData) return false;
+    return AtEndPastBuffer(file);
+}
 
 // Reads the next six fields into `record`.
 void ReadRecord(HitsFile& file, HitRecord& record);

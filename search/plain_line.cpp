@@ -1,6 +1,7 @@
 #include "search/plain_line.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "search/byte_scan.h"
 
@@ -56,6 +57,32 @@ void StoreText(std::string& text, std::string_view from) {
     text.erase(from.size());
 }
 
+// The value of the `length` (1 to 4) digits at `text`, where four bytes can
+// be read; false when they are not all digits. Weeks of one and of two
+// digits alternate at random in a file, so a branch on the length would be
+// mispredicted often: the four bytes are taken as one word instead, the
+// field's digits moved to its top and '0's put in front of them.
+bool ParseWeeks(const unsigned char* text, int length, int& value) {
+    // The first digit in the lowest byte (one load on a little-endian machine).
+    const std::uint32_t word = std::uint32_t{text[0]} | std::uint32_t{text[1]} << 8 |
+                               std::uint32_t{text[2]} << 16 | std::uint32_t{text[3]} << 24;
+    const int padding = 8 * (4 - length);  // bits in front of the digits
+    const std::uint64_t digits = (std::uint64_t{word} << padding) | (std::uint64_t{0x30303030} >> (32 - padding));
+    const auto four = static_cast<std::uint32_t>(digits);
+    // A byte is a digit when its top half is 3 both as it stands and with 6
+    // added (3Ah to 3Fh become 4xh). A carry out of a non-digit byte can
+    // only spoil a result that is false already.
+    const bool allDigits =
+        (four & 0xF0F0F0F0u) == 0x30303030u && ((four + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+    // Pairs of digits, then the pair of pairs: 10 * d0 + d1 in byte 0 and
+    // 10 * d2 + d3 in byte 2, then 100 * (d0d1) + (d2d3) in the top 16 bits.
+    std::uint32_t number = four & 0x0F0F0F0Fu;
+    number = (number * (10 * 256 + 1)) >> 8;
+    number = ((number & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    value = static_cast<int>(number);
+    return allDigits;
+}
+
 std::string_view Text(const unsigned char* from, const unsigned char* to) {
     return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
 }
@@ -64,7 +91,7 @@ std::string_view Text(const unsigned char* from, const unsigned char* to) {
 
 // The line is looked at as two 64-bit masks per kind of byte (bytes 0 to 63
 // and 64 to 127), so that finding and checking the fields takes few branches.
-bool FindPlainLine(HitsFile& file, RecordView& view) {
+std::optional<RecordView> FindPlainLine(HitsFile& file) {
     const unsigned char* const line = file.buffer.get() + file.position;
     const std::size_t available = file.filled - file.position;
 
@@ -75,13 +102,13 @@ bool FindPlainLine(HitsFile& file, RecordView& view) {
         lineLength = __builtin_ctzll(low.stops);
     } else {
         high = ScanChunk(line + 64);
-        if (high.stops == 0) return false;
+        if (high.stops == 0) return std::nullopt;
         lineLength = 64 + __builtin_ctzll(high.stops);
     }
     // The CR LF must be bytes of the file, not what the buffer holds after them.
-    if (static_cast<std::size_t>(lineLength) + 1 >= available) return false;
+    if (static_cast<std::size_t>(lineLength) + 1 >= available) return std::nullopt;
     const unsigned char* const lineEnd = line + lineLength;
-    if (*lineEnd != '\r' || lineEnd[1] != '\n') return false;
+    if (*lineEnd != '\r' || lineEnd[1] != '\n') return std::nullopt;
 
     // The commas before the CR; the first byte of every field and the last
     // byte before every comma and before the CR must not be blanks.
@@ -103,7 +130,7 @@ bool FindPlainLine(HitsFile& file, RecordView& view) {
     const std::uint64_t lastLow = (endsLow >> 1) | (endsHigh << 63);
     const std::uint64_t lastHigh = endsHigh >> 1;
     if (((firstLow | lastLow) & low.blanks) != 0 || ((firstHigh | lastHigh) & high.blanks) != 0) {
-        return false;
+        return std::nullopt;
     }
 
     // Where each field ends: five commas, then the CR.
@@ -120,31 +147,20 @@ bool FindPlainLine(HitsFile& file, RecordView& view) {
             commasHigh &= commasHigh - 1;
         }
     }
-    if (!fiveCommas || (commasLow | commasHigh) != 0) return false;
+    if (!fiveCommas || (commasLow | commasHigh) != 0) return std::nullopt;
     ends[5] = lineEnd;
 
-    // Weeks: one to four digits, taken without a branch per digit.
+    // Weeks: one to four digits.
     const unsigned char* const weeksText = ends[0] + 1;
     const std::ptrdiff_t weeksLength = ends[1] - weeksText;
-    if (weeksLength < 1 || weeksLength > 4) return false;
-    int weeks = 0;
-    bool digitsOnly = true;
-    for (int k = 0; k < 4; ++k) {
-        const unsigned digit = weeksText[k] - static_cast<unsigned>('0');
-        const bool inField = k < weeksLength;
-        digitsOnly &= !inField || digit <= 9;
-        weeks = inField ? weeks * 10 + static_cast<int>(digit) : weeks;
-    }
-    if (!digitsOnly) return false;
+    if (weeksLength < 1 || weeksLength > 4) return std::nullopt;
+    int weeks;
+    if (!ParseWeeks(weeksText, static_cast<int>(weeksLength), weeks)) return std::nullopt;
 
-    view.date = Text(line, ends[0]);
-    view.weeks = static_cast<std::int16_t>(weeks);
-    view.title = Text(ends[1] + 1, ends[2]);
-    view.artist = Text(ends[2] + 1, ends[3]);
-    view.kind = Text(ends[3] + 1, ends[4]);
-    view.extra = Text(ends[4] + 1, ends[5]);
     file.position = static_cast<std::size_t>(lineEnd + 2 - file.buffer.get());
-    return true;
+    return RecordView{Text(line, ends[0]),          static_cast<std::int16_t>(weeks),
+                      Text(ends[1] + 1, ends[2]), Text(ends[2] + 1, ends[3]),
+                      Text(ends[3] + 1, ends[4]), Text(ends[4] + 1, ends[5])};
 }
 
 // The texts of a plain line lie in the buffer, where kShortText bytes can be
@@ -159,9 +175,9 @@ void StorePlainLine(const RecordView& view, HitRecord& record) {
 }
 
 bool ReadPlainLine(HitsFile& file, HitRecord& record) {
-    RecordView view;
-    if (!FindPlainLine(file, view)) return false;
-    StorePlainLine(view, record);
+    const std::optional<RecordView> view = FindPlainLine(file);
+    if (!view) return false;
+    StorePlainLine(*view, record);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "search/hit_record.h"
 #include "search/hits_file.h"
@@ -17,10 +18,12 @@ inline constexpr std::size_t kPlainLinePadding = 192;
 // Reads the next record when it is a plain line: six unquoted fields with no
 // control byte or quote in them, every text without leading or trailing
 // blanks, weeks of one to four digits, and CR LF at the end, all among the
-// bytes in the buffer. `view` then shows the record in place in the buffer,
-// until the next read. Returns false, having consumed nothing, for any other
-// record, which the field-by-field reader then takes.
-bool FindPlainLine(HitsFile& file, RecordView& view);
+// bytes in the buffer. The view then shows the record in place in the
+// buffer, until the next read. Gives nothing, having consumed nothing, for
+// any other record, which the field-by-field reader then takes. (The view is
+// returned rather than filled in, so that a caller does not clear one for
+// every record.)
+std::optional<RecordView> FindPlainLine(HitsFile& file);
 
 // Stores a record that `FindPlainLine` has just found.
 void StorePlainLine(const RecordView& view, HitRecord& record);

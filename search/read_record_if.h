@@ -3,6 +3,8 @@
 // keeps it at the speed of the scan.
 #pragma once
 
+#include <optional>
+
 #include "search/hit_record.h"
 #include "search/hits_file.h"
 #include "search/plain_line.h"
@@ -14,10 +16,9 @@ namespace tunario {
 // `record`; returns whether it was wanted.
 template <typename Wanted>
 bool ReadRecordIf(HitsFile& file, HitRecord& record, Wanted wanted) {
-    RecordView view;
-    if (FindPlainLine(file, view)) {
-        if (!wanted(view)) return false;
-        StorePlainLine(view, record);
+    if (const std::optional<RecordView> view = FindPlainLine(file)) {
+        if (!wanted(*view)) return false;
+        StorePlainLine(*view, record);
         return true;
     }
     ReadRecord(file, record);

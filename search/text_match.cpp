@@ -1,5 +1,6 @@
 #include "search/text_match.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -74,9 +75,15 @@ bool ContainsUpperCased(std::string_view text, std::string_view upperKey) {
                 return false;
             };
             const std::size_t lastWord = text.size() - 8;
-            // Most texts take two words, with no loop to leave at a varying point.
-            if (lastWord <= 8) return foundInWord(0) || foundInWord(lastWord);
-            for (std::size_t word = 0; word < lastWord; word += 8) {
+            // Most texts take up to three words: these are looked at with no
+            // branch on the length (whose outcome would vary from record to
+            // record), some of them twice.
+            const bool inFirst = foundInWord(0);
+            const bool inSecond = foundInWord(std::min<std::size_t>(8, lastWord));
+            const bool inThird = foundInWord(std::min<std::size_t>(16, lastWord));
+            const bool found = inFirst || inSecond || inThird;
+            if (found || lastWord <= 16) return found;
+            for (std::size_t word = 24; word < lastWord; word += 8) {
                 if (foundInWord(word)) return true;
             }
             return foundInWord(lastWord);

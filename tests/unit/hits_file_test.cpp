@@ -206,6 +206,35 @@ TEST(HitsFileTest, LinesOfEveryLength) {
     }
 }
 
+TEST(HitsFileTest, WeeksOfEveryShapeReadAsByTheFieldReader) {
+    // Weeks of one to five bytes of digits and the bytes next to them ("/"
+    // and ":"), each byte at each place: a plain line takes its weeks four
+    // bytes at once, and a one-byte buffer makes every line go field by field.
+    const std::string bytesOf = "0123456789/:";
+    std::string bytes;
+    for (std::size_t length = 1; length <= 5; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+            for (char byte : bytesOf) {
+                std::string weeks(length, '1');
+                weeks[place] = byte;
+                if (length == 5 && byte != '/' && byte != ':') weeks[0] = '0';  // stays below 32768
+                bytes += "d," + weeks + ",t,a,s,x\r\n";
+            }
+        }
+    }
+    const Outcome wholeLines = ReadBytes(bytes, kHitsBufferSize);
+    EXPECT_EQ(wholeLines.failure, 0);
+    EXPECT_EQ(wholeLines.records.size(), 5u * 6u / 2u * bytesOf.size());
+    const Outcome byteByByte = ReadBytes(bytes, 1);
+    EXPECT_EQ(wholeLines.records, byteByByte.records);
+    EXPECT_EQ(wholeLines.failure, byteByByte.failure);
+    // A few values spelt out, so that both readers cannot agree on a wrong one.
+    const Outcome some =
+        ReadBytes("d,7,t,a,s,x\r\nd,0042,t,a,s,x\r\nd,9999,t,a,s,x\r\nd,1:,t,a,s,x\r\n", kHitsBufferSize);
+    EXPECT_EQ(some.records,
+              (std::vector<std::string>{"d|7|t|a|s|x", "d|42|t|a|s|x", "d|9999|t|a|s|x", "d|1|t|a|s|x"}));
+}
+
 TEST(HitsFileTest, ManyRecordsAcrossRefills) {
     std::string bytes;
     std::vector<std::string> expected;

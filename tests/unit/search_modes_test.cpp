@@ -17,8 +17,6 @@ using testing::RowText;
 using testing::ScriptExhausted;
 using testing::TempDirectory;
 
-constexpr Key kDown{80, true};
-
 class SearchTest : public ::testing::Test {
 protected:
     // Runs the program from its start on `keys` until it ends (returns true)
