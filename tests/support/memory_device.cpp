@@ -51,6 +51,12 @@ void MemoryDevice::Restore(const CursorView& cursor) {
     restoredCursor = cursor;
 }
 
+void BlankScreen(TextConsole& console, int foreground, int background) {
+    SetPrintWindow(console, 1, 25);
+    SetColour(console, foreground, background);
+    ClearWindow(console);
+}
+
 std::string Padded(std::string text) {
     text.resize(kScreenColumns, ' ');
     return text;

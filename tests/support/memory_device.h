@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_screen.h"
 #include "platform/device.h"
 
 namespace tunario::testing {
@@ -61,6 +62,10 @@ private:
 
 // The screen as text: 25 lines of 80 raw code page 437 bytes.
 std::string ScreenText(const CellGrid& cells);
+// The whole screen blank in `foreground` on `background`, the print window
+// rows 1 to 25 and the cursor at row 1, column 1: where most screens begin.
+void BlankScreen(TextConsole& console, int foreground, int background);
+
 // `text` filled with blanks to a whole row of 80 bytes.
 std::string Padded(std::string text);
 // One row's glyphs, 80 bytes, row 1-based.

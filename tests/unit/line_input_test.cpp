@@ -15,6 +15,7 @@
 namespace tunario {
 namespace {
 
+using testing::BlankScreen;
 using testing::MemoryDevice;
 using testing::RowText;
 using testing::ScriptExhausted;
@@ -66,9 +67,7 @@ class LineInputTest : public ::testing::Test {
 protected:
     // Window rows 1 to 25, colours 14 on 1, as the search prompts use them.
     void SetUp() override {
-        SetPrintWindow(console, 1, 25);
-        SetColour(console, 14, 1);
-        ClearWindow(console);
+        BlankScreen(console, 14, 1);
     }
     void Queue(const std::vector<Key>& keys) {
         for (const Key& key : keys) device.Press(key);

@@ -14,6 +14,7 @@
 namespace tunario {
 namespace {
 
+using testing::BlankScreen;
 using testing::MemoryDevice;
 using testing::RowText;
 
@@ -154,9 +155,7 @@ TEST(IntegerToRealTest, EveryIntegerIsExact) {
 class PrintingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPrintWindow(console, 1, 25);
-        SetColour(console, 14, 1);
-        ClearWindow(console);
+        BlankScreen(console, 14, 1);
     }
     // `length` bytes of `row` from `column` on.
     std::string Text(int row, int column, std::size_t length) const {

@@ -13,6 +13,7 @@
 namespace tunario {
 namespace {
 
+using testing::BlankScreen;
 using testing::MemoryDevice;
 using testing::Padded;
 using testing::RowText;
@@ -26,9 +27,7 @@ const std::string kKeyWait = "\r\nHit any key to return to system";
 struct Session {
     explicit Session(bool streamsAreTerminal) {
         device.streamsAreTerminal = streamsAreTerminal;
-        SetPrintWindow(console, 1, 25);
-        SetColour(console, 15, 1);
-        ClearWindow(console);
+        BlankScreen(console, 15, 1);
         PrintText(console, "header", false);
         SetPrintWindow(console, 3, 25);
         Locate(console, 9, 1);

@@ -9,6 +9,7 @@
 namespace tunario {
 namespace {
 
+using testing::BlankScreen;
 using testing::MemoryDevice;
 using testing::Padded;
 using testing::RowText;
@@ -17,9 +18,7 @@ class TextScreenTest : public ::testing::Test {
 protected:
     // The state the main screen leaves: window rows 1 to 25, colours 15 on 1.
     void SetUp() override {
-        SetPrintWindow(console, 1, 25);
-        SetColour(console, 15, 1);
-        ClearWindow(console);
+        BlankScreen(console, 15, 1);
     }
     std::string Row(int row) const { return RowText(console.cells, row); }
     Cell At(int row, int column) const { return console.cells[CellIndex(row, column)]; }

@@ -7,6 +7,7 @@
 namespace tunario {
 namespace {
 
+using testing::BlankScreen;
 using testing::MemoryDevice;
 using testing::RowText;
 using testing::ScriptExhausted;
@@ -17,9 +18,7 @@ constexpr Key kF1{59, true};
 class WeekRangeFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetPrintWindow(console, 1, 25);
-        SetColour(console, 15, 4);
-        ClearWindow(console);
+        BlankScreen(console, 15, 4);
         SetColour(console, 14, 1);
     }
     std::string Cells(int column, int count) const { return RowText(console.cells, 20).substr(column - 1, count); }
