@@ -275,6 +275,14 @@ expect_report() {
     expect_end "$on" 0 "a key after the report ($what)"
 }
 
+# leave_listing NAME WHAT: Enter at the last pause of the listing WHAT, then,
+# back on the main screen, "Quit to DOS" and the end with status 0.
+leave_listing() {
+    keys "$1" Enter
+    wait_for_menu "$1" "after $2" && keys "$1" 5
+    expect_end "$1" 0 "Quit to DOS after $2"
+}
+
 # tree_state DIR: names, types, sizes, modes and modification times of
 # everything under DIR, to show that the program wrote nothing there.
 tree_state() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }

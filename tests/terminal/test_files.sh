@@ -134,9 +134,7 @@ if at_first_pause removed; then
     if wait_for_text removed "Albums selected:"; then
         row_has removed 8 "Zz Last" || fail "removed: the last record is not listed after the removal"
         row_has removed 9 "Albums selected: 0  Singles: 26" || fail "removed: wrong totals: $(plain removed | sed -n 9p)"
-        keys removed Enter
-        wait_for_menu removed "after the listing of a removed file" && keys removed 5
-        expect_end removed 0 "Quit to DOS after the removed file's listing"
+        leave_listing removed "the listing of a removed file"
     else
         fail "removed: the listing did not end after the file was removed"
         show_screen removed

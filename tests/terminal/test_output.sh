@@ -48,9 +48,7 @@ if wait_for_menu bytes "(every byte)"; then
             fail "the escape sequences of the data are not shown as glyphs"
         row_has bytes "$(plain bytes | grep -nF "Pwned Plain" | cut -d: -f1)" "Album   2 Pwned Plain" ||
             fail "the plain record is not listed"
-        keys bytes Enter
-        wait_for_menu bytes "after the listing of every byte" && keys bytes 5
-        expect_end bytes 0 "Quit to DOS after the listing of every byte"
+        leave_listing bytes "the listing of every byte"
     else
         fail "the listing of every byte did not end with 1 album and 1 single"
         show_screen bytes

@@ -56,9 +56,7 @@ if wait_until '[ "$(cursor listing)" = "47 24 1" ] && row_has listing 22 "Get Ba
     keys listing Enter
     wait_for_row listing 3 "Abbey Road" || fail "the listing did not go on after the repaint"
     wait_for_row listing 15 "Albums selected: 9  Singles: 22" || fail "no totals after the repaint"
-    keys listing Enter
-    wait_for_menu listing "after the listing" && keys listing 5
-    expect_end listing 0 "Quit to DOS after the listing"
+    leave_listing listing "the listing"
 else
     fail "no pause in the artist listing"
     show_screen listing
