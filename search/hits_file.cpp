@@ -331,12 +331,34 @@ bool AtEndPastBuffer(HitsFile& file) {
 
 void ReadRecord(HitsFile& file, HitRecord& record) {
     if (ReadPlainLine(file, record)) return;
-    ReadTextField(file, record.date);
-    record.weeks = ReadNumberField(file);
-    ReadTextField(file, record.title);
-    ReadTextField(file, record.artist);
-    ReadTextField(file, record.kind);
-    ReadTextField(file, record.extra);
+    for (RecordField field : {RecordField::Date, RecordField::Weeks, RecordField::Title, RecordField::Artist,
+                              RecordField::Kind, RecordField::Extra}) {
+        ReadField(file, record, field);
+    }
+}
+
+void ReadField(HitsFile& file, HitRecord& record, RecordField field) {
+    switch (field) {
+    case RecordField::Date:
+        return ReadTextField(file, record.date);
+    case RecordField::Weeks:
+        record.weeks = ReadNumberField(file);
+        return;
+    case RecordField::Title:
+        return ReadTextField(file, record.title);
+    case RecordField::Artist:
+        return ReadTextField(file, record.artist);
+    case RecordField::Kind:
+        return ReadTextField(file, record.kind);
+    case RecordField::Extra:
+        return ReadTextField(file, record.extra);
+    }
+}
+
+std::uint64_t ReadOffset(const HitsFile& file) {
+    if (file.fd < 0) return 0;
+    const off_t end = lseek(file.fd, 0, SEEK_CUR);
+    return static_cast<std::uint64_t>(end) - file.filled + file.position;
 }
 
 }  // namespace tunario

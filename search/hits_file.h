@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,5 +61,16 @@ inline bool AtEnd(HitsFile& file) {
 
 // Reads the next six fields into `record`.
 void ReadRecord(HitsFile& file, HitRecord& record);
+
+// The fields of a record, in file order.
+enum class RecordField { Date, Weeks, Title, Artist, Kind, Extra };
+
+// Reads the next field into its place in `record`, exactly as `ReadRecord`
+// reads it there; six calls in file order read one record. For a caller that
+// must know where each field stands in the file.
+void ReadField(HitsFile& file, HitRecord& record, RecordField field);
+
+// The offset in the file of the next byte a fetch would deliver.
+std::uint64_t ReadOffset(const HitsFile& file);
 
 }  // namespace tunario

@@ -1,0 +1,123 @@
+// `tunario --check`: the whole report and the exit status for small files
+// that show each finding, and the way the report points at lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/hits_file_check.h"
+#include "tests/support/temp_directory.h"
+
+namespace tunario {
+namespace {
+
+using testing::TempDirectory;
+
+struct Checked {
+    std::string report;
+    int status;
+};
+
+Checked Check(const char* name) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    const int status = CheckHitsFile(name, out);
+    std::fclose(out);
+    Checked checked{std::string(text, size), status};
+    std::free(text);
+    return checked;
+}
+
+constexpr char kHeading[] = "Checking tunario.del with the reader every search uses.\n";
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    std::string findings;  // the report between its heading and its two last lines
+    std::string counts;
+    std::string verdict;
+};
+
+const std::string kGood = "08/04/58,2,Poor Little Fool,Ricky Nelson,s,Imperial\r\n";
+const std::string kAlbum = "\"10/20/58\",10,\"Gigi, Soundtrack\",Various,a,MGM\r\n";
+constexpr char kRunsToTotals[] = "Every search runs to its totals.\n";
+
+const Case kCases[] = {
+    {"a clean file", kGood + kAlbum, "", "2 records: 1 album, 1 single.\n", kRunsToTotals},
+    {"an empty file", "", "", "0 records: 0 albums, 0 singles.\n", kRunsToTotals},
+    {"values the searches cannot find",
+     kGood + "08/18/5,2.5,Volare,Domenico Modugno,S,Decca\r\n" + "9/1/58, 0 ,Little Star,Elegants,s,Apt\r\n",
+     "line 2, date \"08/18/5\": does not end in a two-digit year, so the year search never lists it.\n"
+     "line 2, weeks \"2.5\": not a whole number from 1 to 99; the searches read it as 2.\n"
+     "line 2, kind \"S\": neither \"a\" (album) nor \"s\" (single), so it counts as neither.\n"
+     "line 3, weeks \"0\": not a whole number from 1 to 99; the searches read it as 0.\n",
+     "3 records: 0 albums, 2 singles.\n", kRunsToTotals},
+    {"an empty line shifts the fields after it, whose values are not checked, until a short line",
+     kGood + "\r\n" + kGood + kGood + "x,1,a,b,s\r\n" + kGood + "7/7/77,1,T,A,a,E\r\n",
+     "line 2: 1 field, not 6, so the fields after it shift to other places.\n"
+     "line 5: 5 fields, not 6, so the fields after it shift to other places.\n",
+     "6 records: 1 album, 2 singles.\n", kRunsToTotals},
+    {"a line of seven fields", kGood + "x,1,a,b,s,c,d\r\n" + kGood,
+     "line 2: 7 fields, not 6, so the fields after it shift to other places.\n"
+     "line 2, date \"x\": does not end in a two-digit year, so the year search never lists it.\n",
+     "3 records: 0 albums, 2 singles.\n",
+     "line 3, field 2 (weeks): every search stops here with \"Input past end of file\", before its totals.\n"},
+    {"a quoted line end keeps a record whole",
+     kGood + "08/04/58,2,\"Poor\r\nLittle Fool\",Ricky Nelson,s,Imperial\r\n" + kGood, "",
+     "3 records: 0 albums, 3 singles.\n", kRunsToTotals},
+    {"lines ending in LF alone run together",
+     "08/04/58,2,Poor Little Fool,Ricky Nelson,s,Imperial\n08/04/58,2,Poor Little Fool,Ricky Nelson,s,Imperial\r\n",
+     "line 1: ends in LF alone, not CR LF, so a text field runs on into the next line.\n"
+     "lines 1 to 2: 12 fields, not 6, so the fields after them shift to other places.\n",
+     "2 records: 0 albums, 2 singles.\n", kRunsToTotals},
+    {"a record cut short", kGood + "08/04/58,2,Poor Little Fool\r\n", "", "1 record: 0 albums, 1 single.\n",
+     "line 2, field 4 (artist): every search stops here with \"Input past end of file\", before its totals.\n"},
+    {"a weeks value too large", kGood + kGood + "08/04/58,40000,Poor Little Fool,Ricky Nelson,s,Imperial\r\n", "",
+     "2 records: 0 albums, 2 singles.\n",
+     "line 3, field 2 (weeks): every search stops here with \"Overflow\", before its totals.\n"},
+    {"control bytes are shown escaped", "08/04/\x1b" "8,2,T,A,s\x07,E\r\n",
+     "line 1, date \"08/04/\\x1B8\": does not end in a two-digit year, so the year search never lists it.\n"
+     "line 1, kind \"s\\x07\": neither \"a\" (album) nor \"s\" (single), so it counts as neither.\n",
+     "1 record: 0 albums, 0 singles.\n", kRunsToTotals},
+    {"nothing after a 1Ah is read", kGood + "\x1a" + "x,1,a,b,s,c,d\n\n", "", "1 record: 0 albums, 1 single.\n",
+     kRunsToTotals},
+};
+
+TEST(HitsFileCheck, ReportsEveryFindingByLine) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory directory;
+        directory.Write("tunario.del", c.bytes);
+        const Checked checked = Check("tunario.del");
+        EXPECT_EQ(checked.report, kHeading + c.findings + c.counts + c.verdict);
+        EXPECT_EQ(checked.status, c.verdict == kRunsToTotals ? 0 : 1);
+    }
+}
+
+TEST(HitsFileCheck, ListsTwentyOfAKindAndCountsTheRest) {
+    std::string bytes;
+    for (int i = 0; i < 25; ++i) bytes += "08/04/58,2,T,A,x,E\r\n";
+    TempDirectory directory;
+    directory.Write("tunario.del", bytes);
+    const Checked checked = Check("tunario.del");
+    EXPECT_NE(checked.report.find("line 20, kind \"x\""), std::string::npos);
+    EXPECT_EQ(checked.report.find("line 21, kind"), std::string::npos);
+    EXPECT_NE(checked.report.find("... and 5 more kinds other than \"a\" and \"s\".\n"), std::string::npos);
+    EXPECT_EQ(checked.status, 0);
+}
+
+TEST(HitsFileCheck, AFileThatCannotBeOpenedStopsEverySearch) {
+    TempDirectory directory;
+    const Checked missing = Check("absent.del");
+    EXPECT_EQ(missing.report, "Checking absent.del with the reader every search uses.\n0 records: 0 albums, 0 singles.\n"
+                              "Every search stops as it opens the file, with \"File not found\".\n");
+    EXPECT_EQ(missing.status, 1);
+    const Checked directoryChecked = Check(".");
+    EXPECT_NE(directoryChecked.report.find("with \"Path/File access error\""), std::string::npos);
+    EXPECT_EQ(directoryChecked.status, 1);
+}
+
+}  // namespace
+}  // namespace tunario
