@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@ struct HitsFile {
     std::unique_ptr<unsigned char[]> buffer;    // held only while open; padded past bufferSize
     std::size_t position = 0;                   // the next byte to fetch; one back is the step-back
     std::size_t filled = 0;                     // bytes of `buffer` holding file data
+    std::uint64_t bufferStart = 0;              // the offset in the file of buffer[0]
     bool endSeen = true;                        // the end flag; a closed file has no data
     std::string numberText;                     // the number field's collected bytes
 };
@@ -60,5 +62,10 @@ inline bool AtEnd(HitsFile& file) {
 
 // Reads the next six fields into `record`.
 void ReadRecord(HitsFile& file, HitRecord& record);
+
+// The offset in the file of the next byte a fetch would deliver: after a
+// failure, where reading stopped; once the data have ended, where they ended
+// (the file's size, or the offset of the 1Ah byte).
+std::uint64_t ReadOffset(const HitsFile& file);
 
 }  // namespace tunario
