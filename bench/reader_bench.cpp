@@ -1,15 +1,18 @@
-// Throughput of the hits file reader on a large generated file: reading every
+// Throughput of the hits file reader on large generated files: reading every
 // record, and an artist search that matches nothing, beside `grep -c -i -F`
 // for the same key on the same warm file in the same run. Also the peak
 // memory of a process that runs one search, for a large and a small file.
 //
-//   reader_bench [--megabytes N] [--dir DIR] [--like FILE] [--keep]
+//   reader_bench [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR]
+//                [--like FILE] [--sample FILE] [--keep]
+//   reader_bench --write PATH [--form NAME] [--megabytes N] [--sample FILE]
 //
-// Writes DIR/tunario-bench.del (default /tmp, 1024 MiB) of generated records,
-// or of copies of FILE's records (for example data/tunario.del), and removes
-// it at the end unless --keep is given.
+// Each form (bench/hits_forms.h; "shipped" by default) is written to
+// DIR/tunario-bench.del (default /tmp, 1024 MiB) from the records of the
+// sample (data/tunario.del), measured, and removed unless --keep is given;
+// --like FILE measures copies of FILE's bytes instead. --write only writes
+// the file, for bench/compare, and prints the number of records.
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/hits_forms.h"
 #include "console/failure.h"
 #include "search/hits_file.h"
 #include "search/read_record_if.h"
@@ -35,89 +39,32 @@ namespace {
 using tunario::HitRecord;
 using tunario::HitsFile;
 
-constexpr char kMissingArtist[] = "zqxjwv";  // no artist generated or bundled has it
+constexpr char kMissingArtist[] = "zqxjwv";  // no artist of the sample has it
 constexpr int kRepeats = 3;
 
-const char* const kWords[] = {
-    "Love",  "Baby",    "Night", "Heart", "Dance",   "Girl",   "Time",  "Way",    "Blue",
-    "Home",  "Song",    "Tears", "Rain",  "Dream",   "Fire",   "Good",  "Little", "Day",
-    "Crazy", "Forever", "Train", "Star",  "Wonder",  "Angel",  "Money", "Summer", "Sugar",
-    "Heat",  "Magic",   "Road",  "Kiss",  "Shadow",  "Street", "Boys",  "River",  "Moon",
-    "Don't", "Stop",    "Me",    "You",   "Tonight", "Again",  "Only",  "Your",   "Hold",
-};
-const char* const kNames[] = {
-    "The",      "Brothers", "Supremes", "Johnny", "Mary",   "Stevens", "Kings",  "Orchestra",
-    "Band",     "Four",     "Elton",    "Diana",  "Ross",   "Michael", "Jackson", "Bee",
-    "Gees",     "Wings",    "Paul",     "Simon",  "Carter", "Whitney", "Houston", "Prince",
-    "Madonna",  "Eagles",   "Stones",   "Rolling", "Doors", "Jr.",     "Big",     "Tommy",
-};
-const char* const kLabels[] = {"Columbia", "Capitol", "MGM", "Motown", "Epic", "Warner Bros.",
-                               "Atlantic", "RCA",     "A&M", "Arista", "",     "Philadelphia International"};
-
-// A small deterministic generator, so every run measures the same file.
-struct Random {
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
-    std::uint32_t Next(std::uint32_t bound) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<std::uint32_t>(state % bound);
-    }
-};
-
-template <std::size_t N>
-void AppendWords(std::string& out, Random& random, const char* const (&words)[N], int count) {
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) out += ' ';
-        out += words[random.Next(N)];
-    }
-}
-
-// One record line shaped like the real data: about 50 bytes, a quoted field
-// with a comma now and then.
-void AppendRecord(std::string& out, Random& random) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%02u/%02u/%02u,%u,", random.Next(12) + 1, random.Next(28) + 1,
-                  random.Next(42) + 58, random.Next(14) + 1);
-    out += date;
-    const bool quoted = random.Next(25) == 0;
-    if (quoted) out += '"';
-    AppendWords(out, random, kWords, 1 + static_cast<int>(random.Next(5)));
-    if (quoted) out += ", Pt. 2\"";
-    out += ',';
-    AppendWords(out, random, kNames, 1 + static_cast<int>(random.Next(3)));
-    out += random.Next(3) == 0 ? ",a," : ",s,";
-    out += kLabels[random.Next(std::size(kLabels))];
-    out += "\r\n";
-}
-
-// Writes about `bytes` bytes of records to `path`: copies of `pattern`, or
-// generated records when `pattern` is empty.
-void Generate(const std::string& path, std::uint64_t bytes, const std::string& pattern) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+// Writes about `bytes` bytes to `path`: records in `form`, or copies of
+// `pattern` when it is not empty.
+void Generate(const std::string& path, std::uint64_t bytes, const std::string& form, const std::string& pattern,
+              const tunario::bench::SampleColumns& columns) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    Random random;
-    std::string chunk;
-    std::uint64_t written = 0;
-    while (written < bytes) {
-        chunk.clear();
-        while (chunk.size() < (1u << 20)) {
-            if (pattern.empty()) {
-                AppendRecord(chunk, random);
-            } else {
-                chunk += pattern;
+    if (pattern.empty()) {
+        tunario::bench::WriteForm(out, form, columns, bytes);
+    } else {
+        for (std::uint64_t written = 0; written < bytes; written += pattern.size()) {
+            if (std::fwrite(pattern.data(), 1, pattern.size(), out) != pattern.size()) {
+                std::perror("write");
+                std::exit(1);
             }
         }
-        if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
-            std::perror("write");
-            std::exit(1);
-        }
-        written += chunk.size();
     }
-    close(fd);
+    if (std::fclose(out) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
 }
 
 std::string ReadWhole(const char* path) {
@@ -161,8 +108,8 @@ std::uint64_t Search(const std::string& path, const std::string* upperKey) {
     return count;
 }
 
-// Runs `program` with `arguments`; its standard output, and its resource use.
-std::string Run(const std::vector<std::string>& arguments, rusage* usage = nullptr) {
+// Runs `program` with `arguments`; its standard output.
+std::string Run(const std::vector<std::string>& arguments) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::exit(1);
     posix_spawn_file_actions_t actions;
@@ -185,8 +132,7 @@ std::string Run(const std::vector<std::string>& arguments, rusage* usage = nullp
     while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
     close(pipeFds[0]);
     int status;
-    rusage ignored;
-    wait4(pid, &status, 0, usage ? usage : &ignored);
+    waitpid(pid, &status, 0);
     return output;
 }
 
@@ -202,11 +148,131 @@ double BestSeconds(const std::function<void()>& run) {
     return best;
 }
 
-// Peak memory in MiB of a fresh process that runs one artist search on `path`.
+// The peak resident memory of this process in MiB (VmHWM), or -1.
+double OwnPeakMiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    double peak = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned long kib;
+        if (std::sscanf(line, "VmHWM: %lu kB", &kib) == 1) peak = kib / 1024.0;
+    }
+    std::fclose(status);
+    return peak;
+}
+
+// Peak memory in MiB of a fresh process that runs one artist search on
+// `path`. The process tells it itself: what wait4 reports for a child that
+// posix_spawn started also counts the parent's memory, whose pages the child
+// shared until it ran the program.
 double SearchPeakMiB(const std::string& self, const std::string& path) {
-    rusage usage{};
-    Run({self, "--search-only", path}, &usage);
-    return usage.ru_maxrss / 1024.0;
+    const std::string output = Run({self, "--search-only", path});
+    return std::strtod(output.c_str() + std::min(output.size(), output.find(' ') + 1), nullptr);
+}
+
+// The figures of one form, measured side by side in one run.
+struct Figures {
+    std::string form;
+    std::uint64_t megabytes = 0;
+    std::uint64_t records = 0;
+    double readSeconds = 0;
+    double searchSeconds = 0;
+    double grepSeconds = 0;
+    std::uint64_t found = 0;
+    std::string grepCount;
+    double largePeakMiB = 0;
+    double smallPeakMiB = 0;
+};
+
+Figures Measure(const std::string& self, const std::string& form, const std::string& pattern,
+                const tunario::bench::SampleColumns& columns, const std::string& dir, std::uint64_t megabytes,
+                bool keep) {
+    Figures figures;
+    figures.form = form;
+    figures.megabytes = megabytes;
+    const std::string path = dir + "/tunario-bench.del";
+    const std::string smallPath = dir + "/tunario-bench-small.del";
+    Generate(path, megabytes << 20, form, pattern, columns);
+    Generate(smallPath, 1 << 20, form, pattern, columns);
+
+    const std::string key = tunario::UpperCaseAZ(kMissingArtist);
+    figures.records = Search(path, nullptr);  // also warms the page cache
+    Run({"grep", "-c", "-i", "-F", kMissingArtist, path});
+
+    figures.readSeconds = BestSeconds([&] { Search(path, nullptr); });
+    figures.searchSeconds = BestSeconds([&] { figures.found = Search(path, &key); });
+    figures.grepSeconds =
+        BestSeconds([&] { figures.grepCount = Run({"grep", "-c", "-i", "-F", kMissingArtist, path}); });
+    while (!figures.grepCount.empty() && figures.grepCount.back() == '\n') figures.grepCount.pop_back();
+    figures.largePeakMiB = SearchPeakMiB(self, path);
+    figures.smallPeakMiB = SearchPeakMiB(self, smallPath);
+    if (!keep) {
+        unlink(path.c_str());
+        unlink(smallPath.c_str());
+    }
+    return figures;
+}
+
+void Print(const Figures& f) {
+    const double megabytesRead = static_cast<double>(f.megabytes << 20) / 1e6;
+    std::printf("form %s: %llu MiB, %llu records\n", f.form.c_str(), static_cast<unsigned long long>(f.megabytes),
+                static_cast<unsigned long long>(f.records));
+    std::printf("  read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / f.readSeconds,
+                f.readSeconds, kRepeats);
+    std::printf("  artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n",
+                megabytesRead / f.searchSeconds, f.searchSeconds, static_cast<unsigned long long>(f.found));
+    std::printf("  grep -c -i -F, same key     %6.0f MB/s  (%.3f s, count %s)\n", megabytesRead / f.grepSeconds,
+                f.grepSeconds, f.grepCount.c_str());
+    std::printf("  search time / grep time     %6.2f\n", f.searchSeconds / f.grepSeconds);
+    std::printf("  peak RSS of one search      %6.2f MiB for %llu MiB, %.2f MiB for 1 MiB\n", f.largePeakMiB,
+                static_cast<unsigned long long>(f.megabytes), f.smallPeakMiB);
+    std::fflush(stdout);
+}
+
+// The forms side by side, each search's speed also as a share of the first
+// form's.
+void PrintTable(const std::vector<Figures>& all) {
+    std::printf("\n| form | read every record, MB/s | artist search, MB/s | grep -c -i -F, MB/s | "
+                "search time / grep's | search speed / %s's | peak RSS, MiB |\n",
+                all.front().form.c_str());
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const Figures& f : all) {
+        const double megabytesRead = static_cast<double>(f.megabytes << 20) / 1e6;
+        std::printf("| %s | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n", f.form.c_str(),
+                    megabytesRead / f.readSeconds, megabytesRead / f.searchSeconds, megabytesRead / f.grepSeconds,
+                    f.searchSeconds / f.grepSeconds,
+                    (megabytesRead / f.searchSeconds) /
+                        (static_cast<double>(all.front().megabytes << 20) / 1e6 / all.front().searchSeconds),
+                    f.largePeakMiB);
+    }
+}
+
+std::vector<std::string> SplitNames(const std::string& names) {
+    std::vector<std::string> list;
+    if (names == "all") {
+        for (const tunario::bench::Form& form : tunario::bench::kForms) list.push_back(form.name);
+        return list;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = names.find(',', start);
+        list.push_back(names.substr(start, comma - start));
+        if (comma == std::string::npos) return list;
+        start = comma + 1;
+    }
+}
+
+int Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR] [--like FILE] "
+                 "[--sample FILE] [--keep]\n"
+                 "       %s --write PATH [--form NAME] [--megabytes N] [--sample FILE]\nforms:\n",
+                 self, self);
+    for (const tunario::bench::Form& form : tunario::bench::kForms) {
+        std::fprintf(stderr, "  %-12s %s\n", form.name, form.description);
+    }
+    return 2;
 }
 
 }  // namespace
@@ -216,11 +282,15 @@ int main(int argc, char** argv) {
     std::string dir = "/tmp";
     bool keep = false;
     std::string pattern;
+    std::string formNames = "shipped";
+    std::string sample = TUNARIO_SOURCE_DIR "/data/tunario.del";
+    std::string writePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--search-only" && i + 1 < argc) {
             const std::string key = tunario::UpperCaseAZ(kMissingArtist);
-            std::printf("%llu\n", static_cast<unsigned long long>(Search(argv[i + 1], &key)));
+            const std::uint64_t found = Search(argv[i + 1], &key);
+            std::printf("%llu %.2f\n", static_cast<unsigned long long>(found), OwnPeakMiB());
             return 0;
         }
         if (arg == "--megabytes" && i + 1 < argc) {
@@ -229,49 +299,49 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         } else if (arg == "--like" && i + 1 < argc) {
             pattern = ReadWhole(argv[++i]);
+        } else if (arg == "--form" && i + 1 < argc) {
+            formNames = argv[++i];
+        } else if (arg == "--sample" && i + 1 < argc) {
+            sample = argv[++i];
+        } else if (arg == "--write" && i + 1 < argc) {
+            writePath = argv[++i];
         } else if (arg == "--keep") {
             keep = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--megabytes N] [--dir DIR] [--like FILE] [--keep]\n", argv[0]);
-            return 2;
+            return Usage(argv[0]);
         }
     }
-
-    const std::string path = dir + "/tunario-bench.del";
-    const std::string smallPath = dir + "/tunario-bench-small.del";
-    Generate(path, megabytes << 20, pattern);
-    Generate(smallPath, 1 << 20, pattern);
-    const std::uint64_t bytes = megabytes << 20;
-
-    const std::string key = tunario::UpperCaseAZ(kMissingArtist);
-    const std::uint64_t records = Search(path, nullptr);  // also warms the page cache
-    Run({"grep", "-c", "-i", "-F", kMissingArtist, path});
-
-    std::uint64_t found = 0;
-    std::string grepCount;
-    const double readSeconds = BestSeconds([&] { Search(path, nullptr); });
-    const double searchSeconds = BestSeconds([&] { found = Search(path, &key); });
-    const double grepSeconds =
-        BestSeconds([&] { grepCount = Run({"grep", "-c", "-i", "-F", kMissingArtist, path}); });
-    while (!grepCount.empty() && grepCount.back() == '\n') grepCount.pop_back();
-
-    const double megabytesRead = bytes / 1e6;
-    std::printf("file                        %s: %llu MiB, %llu records\n", path.c_str(),
-                static_cast<unsigned long long>(megabytes), static_cast<unsigned long long>(records));
-    std::printf("read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / readSeconds,
-                readSeconds, kRepeats);
-    std::printf("artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n",
-                megabytesRead / searchSeconds, searchSeconds, static_cast<unsigned long long>(found));
-    std::printf("grep -c -i -F, same key     %6.0f MB/s  (%.3f s, count %s)\n", megabytesRead / grepSeconds,
-                grepSeconds, grepCount.c_str());
-    std::printf("search time / grep time     %6.2f\n", searchSeconds / grepSeconds);
-    std::printf("peak RSS of one search      %6.2f MiB for %llu MiB, %.2f MiB for 1 MiB\n",
-                SearchPeakMiB(argv[0], path), static_cast<unsigned long long>(megabytes),
-                SearchPeakMiB(argv[0], smallPath));
-
-    if (!keep) {
-        unlink(path.c_str());
-        unlink(smallPath.c_str());
+    const std::vector<std::string> forms = pattern.empty() ? SplitNames(formNames) : std::vector<std::string>{"like"};
+    for (const std::string& form : forms) {
+        if (pattern.empty() && !tunario::bench::IsForm(form)) {
+            std::fprintf(stderr, "%s: no form named \"%s\"\n", argv[0], form.c_str());
+            return Usage(argv[0]);
+        }
     }
+    if (megabytes == 0) return Usage(argv[0]);
+    const tunario::bench::SampleColumns columns = tunario::bench::ReadSample(sample);
+
+    if (!writePath.empty()) {
+        if (forms.size() != 1 || !pattern.empty()) return Usage(argv[0]);
+        std::FILE* out = std::fopen(writePath.c_str(), "wb");
+        if (out == nullptr) {
+            std::perror(writePath.c_str());
+            return 1;
+        }
+        const std::uint64_t records = tunario::bench::WriteForm(out, forms.front(), columns, megabytes << 20);
+        if (std::fclose(out) != 0) {
+            std::perror(writePath.c_str());
+            return 1;
+        }
+        std::printf("%llu\n", static_cast<unsigned long long>(records));
+        return 0;
+    }
+
+    std::vector<Figures> all;
+    for (const std::string& form : forms) {
+        all.push_back(Measure(argv[0], form, pattern, columns, dir, megabytes, keep));
+        Print(all.back());
+    }
+    if (all.size() > 1) PrintTable(all);
     return 0;
 }

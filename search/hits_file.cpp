@@ -53,8 +53,9 @@ int ReadFailure(int error) {
     }
 }
 
-// The end flag is set: no byte is fetched again, not even the rest of the
-// buffer after a 1Ah.
+// The end flag is set at `position`: no byte is fetched again, not even the
+// rest of the buffer after a 1Ah. A 1Ah stays the next byte, so that
+// `ReadOffset` tells where the data ended.
 void SeeEnd(HitsFile& file) {
     file.endSeen = true;
     file.filled = file.position;
@@ -68,6 +69,7 @@ bool Refill(HitsFile& file) {
         got = read(file.fd, file.buffer.get(), file.bufferSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0) Fail(ReadFailure(errno));
+    file.bufferStart += file.filled;
     file.position = 0;
     file.filled = static_cast<std::size_t>(got);
     if (got == 0) {
@@ -80,11 +82,12 @@ bool Refill(HitsFile& file) {
 // One byte, or kEnd at the end of the data (a 1Ah byte is the end).
 inline int Fetch(HitsFile& file) {
     if (file.position == file.filled && !Refill(file)) return kEnd;
-    const unsigned char byte = file.buffer[file.position++];
+    const unsigned char byte = file.buffer[file.position];
     if (byte == kEndOfData) {
         SeeEnd(file);
         return kEnd;
     }
+    ++file.position;
     return byte;
 }
 
@@ -152,12 +155,12 @@ void CollectQuoted(HitsFile& file, std::string& text) {
         Collect(text, from, stop);
         file.position = static_cast<std::size_t>(stop - file.buffer.get());
         if (stop == to) continue;
-        ++file.position;
-        if (*stop == '"') return;
         if (*stop == kEndOfData) {
             SeeEnd(file);
             return;
         }
+        ++file.position;
+        if (*stop == '"') return;
         SkipNulRun(file);
     }
 }
@@ -184,6 +187,10 @@ Stop CollectUnquoted(HitsFile& file, std::string& text) {
         }
         file.position = static_cast<std::size_t>(stop - file.buffer.get());
         if (stop == to) continue;
+        if (*stop == kEndOfData) {
+            SeeEnd(file);
+            return Stop::End;
+        }
         ++file.position;
         switch (*stop) {
         case ',':
@@ -198,9 +205,6 @@ Stop CollectUnquoted(HitsFile& file, std::string& text) {
             if (kNumber) Collect(text, stop, stop + 1);
             afterLineFeed = true;
             break;
-        case kEndOfData:
-            SeeEnd(file);
-            return Stop::End;
         default:  // NUL
             afterLineFeed = false;
             SkipNulRun(file);
@@ -279,6 +283,7 @@ void CloseAll(HitsFile& file) {
     file.buffer.reset();
     file.position = 0;
     file.filled = 0;
+    file.bufferStart = 0;
     file.endSeen = true;
 }
 
@@ -320,6 +325,7 @@ void Open(HitsFile& file, const char* name) {
     file.buffer.reset(new unsigned char[file.bufferSize + kPlainLinePadding]());
     file.position = 0;
     file.filled = 0;
+    file.bufferStart = 0;
     file.endSeen = false;
 }
 
@@ -328,6 +334,8 @@ bool AtEndPastBuffer(HitsFile& file) {
     StepBack(file);
     return false;
 }
+
+std::uint64_t ReadOffset(const HitsFile& file) { return file.bufferStart + file.position; }
 
 void ReadRecord(HitsFile& file, HitRecord& record) {
     if (ReadPlainLine(file, record)) return;
@@ -353,12 +361,6 @@ void ReadField(HitsFile& file, HitRecord& record, RecordField field) {
     case RecordField::Extra:
         return ReadTextField(file, record.extra);
     }
-}
-
-std::uint64_t ReadOffset(const HitsFile& file) {
-    if (file.fd < 0) return 0;
-    const off_t end = lseek(file.fd, 0, SEEK_CUR);
-    return static_cast<std::uint64_t>(end) - file.filled + file.position;
 }
 
 }  // namespace tunario

@@ -34,6 +34,7 @@ struct HitsFile {
     std::unique_ptr<unsigned char[]> buffer;    // held only while open; padded past bufferSize
     std::size_t position = 0;                   // the next byte to fetch; one back is the step-back
     std::size_t filled = 0;                     // bytes of `buffer` holding file data
+    std::uint64_t bufferStart = 0;              // the offset in the file of buffer[0]
     bool endSeen = true;                        // the end flag; a closed file has no data
     std::string numberText;                     // the number field's collected bytes
 };
@@ -70,7 +71,9 @@ enum class RecordField { Date, Weeks, Title, Artist, Kind, Extra };
 // must know where each field stands in the file.
 void ReadField(HitsFile& file, HitRecord& record, RecordField field);
 
-// The offset in the file of the next byte a fetch would deliver.
+// The offset in the file of the next byte a fetch would deliver: after a
+// failure, where reading stopped; once the data have ended, where they ended
+// (the file's size, or the offset of the 1Ah byte).
 std::uint64_t ReadOffset(const HitsFile& file);
 
 }  // namespace tunario

@@ -145,6 +145,51 @@ TEST(HitsFileTest, FixturesReadTheSameThroughEveryBufferSize) {
     }
 }
 
+TEST(HitsFileTest, ReadOffsetTellsWhereReadingStopped) {
+    // The offset after each record, then where the data ended or the failure
+    // stopped the reading.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint64_t> offsets;
+        int failure;
+    };
+    const Case cases[] = {
+        {"whole lines", "d,1,t,a,s,x\r\ne,2,u,b,a,y\r\n", {13, 26, 26}, 0},
+        {"CR-only lines and a last line without a line end", "d,1,t,a,s,x\re,2,u,b,a,y", {12, 23, 23}, 0},
+        {"the data end at a 1Ah", "d,1,t,a,s,x\r\n\x1A" "e,2,u,b,a,y\r\n", {13, 13}, 0},
+        {"a record cut short fails at the end of the file", "d,1,t,a,s,x\r\nd,2\r\n", {13, 18},
+         kInputPastEndOfFile},
+        {"a record cut short by a 1Ah fails at the 1Ah", "d,1,ti\x1Atle,a,s,x\r\n", {6}, kInputPastEndOfFile},
+        {"Overflow stops after the weeks field", "d,1,t,a,s,x\r\nd,40000 ,t,a,s,x\r\n", {13, 22}, kOverflow},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{1}, std::size_t{5}}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
+            TempDirectory directory;
+            directory.Write("tunario.del", c.bytes);
+            HitsFile file;
+            file.bufferSize = bufferSize;
+            Open(file);
+            EXPECT_EQ(ReadOffset(file), 0u);
+            std::vector<std::uint64_t> offsets;
+            int failure = 0;
+            try {
+                HitRecord record;
+                while (!AtEnd(file)) {
+                    ReadRecord(file, record);
+                    offsets.push_back(ReadOffset(file));
+                }
+            } catch (const ProgramEnd& end) {
+                failure = end.number;
+            }
+            offsets.push_back(ReadOffset(file));
+            EXPECT_EQ(offsets, c.offsets);
+            EXPECT_EQ(failure, c.failure);
+        }
+    }
+}
+
 TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
     const std::string longest(kLongestFieldText, 'x');
     const std::string tooLong(kLongestFieldText + 1, 'y');
