@@ -41,7 +41,7 @@ void MenuSelector(TextConsole& console, const MenuCaptionList& captions, float& 
 
     for (;;) {
         std::string key;
-        while ((key = PollKey(console)).empty()) AwaitKey(console);
+        while ((key = PollKey(console)).empty()) SleepUntilKeyWaits(console);
 
         const bool extended = key.size() == 2;
         if (extended) key = key.substr(1);

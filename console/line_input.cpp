@@ -149,7 +149,7 @@ public:
                 next.reset();
             } else {
                 console_.cursorShape = insert_ ? CursorShape::HalfBlock : CursorShape::Underline;
-                key = AwaitPassedKey(console_);
+                key = TakeNextKey(console_);
                 console_.cursorShape = CursorShape::Hidden;
             }
             const EditKey editKey = EditKeyOf(key);
@@ -256,7 +256,7 @@ private:
         std::string group(1, static_cast<char>(first));
         std::optional<Key> next;
         while (group.size() < kGroupLimit) {
-            next = TakeKey(console_);
+            next = TakeWaitingKey(console_);
             if (!next || EditKeyOf(*next).action != Type) break;
             group += static_cast<char>(next->code);
             next.reset();

@@ -74,8 +74,7 @@ int FinishProgram(TextConsole& console, const ProgramEnd& end) {
         Flush(console);
         std::this_thread::sleep_for(kPauseBeforeKeyWait);
         device.DiscardKeys();
-        while (!device.NextKey(true)) {  // any key, also one the console would not pass on
-        }
+        device.TakeNextKey();  // any key, also one the console would not pass on
         // A repaint during the wait may have moved the terminal's cursor.
         device.PrepareForText(VisibleCursor(console), CurrentAttribute(console.state));
         WriteOut(console, "\r\n", onScreen);

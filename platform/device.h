@@ -13,16 +13,23 @@ class Device {
 public:
     virtual ~Device() = default;
 
-    // Brings the display up to date with the cells and the cursor.
+    // Brings the display up to date with `cells` and `cursor`. Only what
+    // differs from what the display shows is sent; a display that cannot show
+    // the screen at the moment (too small) is brought up to date once it can.
     virtual void Present(const CellGrid& cells, const CursorView& cursor) = 0;
 
-    // The next key, removed from the queue. With `wait` false it returns at
-    // once (nothing when no key is waiting); with `wait` true it sleeps until
-    // a key arrives.
-    virtual std::optional<Key> NextKey(bool wait) = 0;
+    // The keys below are every key the keyboard produces, in the order typed;
+    // which of them the program acts on is the console's business.
 
-    // Sleeps until a key is waiting, without taking it.
-    virtual void AwaitKey() = 0;
+    // The first waiting key, removed from the queue, or nothing when no key
+    // is waiting. Never sleeps.
+    virtual std::optional<Key> TakeWaitingKey() = 0;
+
+    // The first waiting key, removed from the queue; sleeps until one comes.
+    virtual Key TakeNextKey() = 0;
+
+    // Sleeps until a key is waiting, and leaves it waiting.
+    virtual void SleepUntilKeyWaits() = 0;
 
     // Sounds the bell.
     virtual void Bell() = 0;
@@ -37,14 +44,16 @@ public:
     // Brings the display up to date, then puts the terminal's own cursor at
     // `at` in the colours of the attribute `attr` with autowrap on, so that
     // plain text written to standard output appears there as on a teletype.
+    // The next `Present` turns autowrap off again before it draws.
     virtual void PrepareForText(const CursorView& at, std::uint8_t attr) = 0;
 
     // Writes to standard output (the failure report goes there, wherever
-    // standard output leads). Errors such as a closed pipe are ignored.
+    // standard output leads). Errors such as a closed pipe are ignored: the
+    // report is then lost, which is not the program's failure.
     virtual void WriteStandardOutput(std::string_view text) = 0;
 
     // Gives the terminal back: modes, cursor shown at `cursor`, colours reset,
-    // autowrap on. Safe to call more than once.
+    // autowrap on. Afterwards nothing more is drawn. Safe to call more than once.
     virtual void Restore(const CursorView& cursor) = 0;
 };
 

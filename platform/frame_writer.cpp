@@ -1,9 +1,9 @@
 #include "platform/frame_writer.h"
 
 #include <array>
-#include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/escape_sequences.h"
 
 namespace tunario {
 
@@ -24,19 +24,7 @@ int ForegroundSgr(std::uint8_t attr) {
 }
 int BackgroundSgr(std::uint8_t attr) { return 40 + kAnsiColour[Background(attr)]; }
 
-void AppendNumber(std::string& out, int value) {
-    char text[12];
-    const int length = std::snprintf(text, sizeof text, "%d", value);
-    out.append(text, static_cast<std::size_t>(length));
-}
-
-void AppendCursorPosition(std::string& out, int row, int column) {
-    out += "\x1b[";
-    AppendNumber(out, row);
-    out += ';';
-    AppendNumber(out, column);
-    out += 'H';
-}
+constexpr int kBlinkOn = 5, kBlinkOff = 25, kAllAttributesOff = 0;
 
 // Sends only the colour parts that change; from an unknown state, all of them
 // after a reset.
@@ -46,57 +34,50 @@ void AppendColourChange(std::string& out, std::optional<std::uint8_t> from, std:
         return;
     }
     if (*from == to) return;
-    out += "\x1b[";
-    bool first = true;
-    auto part = [&](int value) {
-        if (!first) out += ';';
-        AppendNumber(out, value);
-        first = false;
-    };
-    if (Foreground(*from) != Foreground(to)) part(ForegroundSgr(to));
-    if (Background(*from) != Background(to)) part(BackgroundSgr(to));
-    if (Blinking(*from) != Blinking(to)) part(Blinking(to) ? 5 : 25);
-    out += 'm';
+    std::array<int, 3> parts{};
+    std::size_t count = 0;
+    if (Foreground(*from) != Foreground(to)) parts[count++] = ForegroundSgr(to);
+    if (Background(*from) != Background(to)) parts[count++] = BackgroundSgr(to);
+    if (Blinking(*from) != Blinking(to)) parts[count++] = Blinking(to) ? kBlinkOn : kBlinkOff;
+    escape::AppendGraphicRendition(out, std::span(parts.data(), count));
 }
 
 void AppendCursor(std::string& out, TerminalView& view, const CursorView& cursor) {
     if (cursor.shape == CursorShape::Hidden) {
-        if (view.cursorVisible != false) out += "\x1b[?25l";
+        if (view.cursorVisible != false) out += escape::kCursorHidden;
         view.cursorVisible = false;
         return;
     }
     if (view.row != cursor.row || view.column != cursor.column) {
-        AppendCursorPosition(out, cursor.row, cursor.column);
+        escape::AppendCursorTo(out, cursor.row, cursor.column);
         view.row = cursor.row;
         view.column = cursor.column;
     }
-    // DECSCUSR: steady underline in overwrite mode, steady block in insert mode.
+    // An underline in overwrite mode, a block in insert mode: terminals offer
+    // no half-height block, and the block is what users know for inserting.
     if (view.cursorStyle != cursor.shape) {
-        out += cursor.shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+        out += cursor.shape == CursorShape::Underline ? escape::kCursorUnderline : escape::kCursorBlock;
         view.cursorStyle = cursor.shape;
     }
-    if (view.cursorVisible != true) out += "\x1b[?25h";
+    if (view.cursorVisible != true) out += escape::kCursorShown;
     view.cursorVisible = true;
 }
 
 }  // namespace
 
 std::string AttributeSgr(std::uint8_t attr) {
-    std::string out = "\x1b[0;";
-    AppendNumber(out, ForegroundSgr(attr));
-    out += ';';
-    AppendNumber(out, BackgroundSgr(attr));
-    if (Blinking(attr)) out += ";5";
-    out += 'm';
+    const std::array<int, 4> parts{kAllAttributesOff, ForegroundSgr(attr), BackgroundSgr(attr), kBlinkOn};
+    std::string out;
+    escape::AppendGraphicRendition(out, std::span(parts.data(), Blinking(attr) ? 4 : 3));
     return out;
 }
 
 void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor) {
     const bool repaint = !view.cells.has_value();
     if (repaint) {
-        // Reset the colours first so the clear leaves the terminal's own
-        // background outside the 80 x 25 screen.
-        out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+        // The colours are reset before the clear so that it leaves the
+        // terminal's own background outside the 80 x 25 screen.
+        out += escape::kBlankDisplay;
         view.cells = cells;
         view.attr.reset();
         view.cursorVisible = false;
@@ -108,7 +89,7 @@ void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, co
     }
 
     // Hide a visible cursor while cells change under it.
-    if (view.cursorVisible != false) out += "\x1b[?25l";
+    if (view.cursorVisible != false) out += escape::kCursorHidden;
     view.cursorVisible = false;
 
     for (int row = 1; row <= kScreenRows; ++row) {
@@ -116,7 +97,7 @@ void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, co
             const int index = CellIndex(row, column);
             const Cell cell = cells[index];
             if (!repaint && (*view.cells)[index] == cell) continue;
-            if (view.row != row || view.column != column) AppendCursorPosition(out, row, column);
+            if (view.row != row || view.column != column) escape::AppendCursorTo(out, row, column);
             AppendColourChange(out, view.attr, cell.attr);
             view.attr = cell.attr;
             out += Cp437Glyph(cell.glyph);

@@ -3,12 +3,15 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace tunario {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
+using namespace scan_code;
+
+constexpr std::uint8_t kEscapeByte = 0x1B;
 
 // The PC codes of one key, plain and with a modifier held. A character key
 // (keypad digits and Enter in application mode) gives its byte whatever the
@@ -18,28 +21,26 @@ struct PcKey {
     bool character = false;
 };
 
-constexpr PcKey kUp{72, 72, 141, 152};
-constexpr PcKey kDown{80, 80, 145, 160};
-constexpr PcKey kLeft{75, 75, 115, 155};
-constexpr PcKey kRight{77, 77, 116, 157};
-constexpr PcKey kHome{71, 71, 119, 151};
-constexpr PcKey kEnd{79, 79, 117, 159};
-constexpr PcKey kPageUp{73, 73, 132, 153};
-constexpr PcKey kPageDown{81, 81, 118, 161};
-constexpr PcKey kInsert{82, 82, 146, 162};
-constexpr PcKey kDelete{83, 83, 147, 163};
-constexpr PcKey kBackTab{15, 15, 0, 0};  // Shift+Tab
+// Shift with a cursor key is the key itself on the PC.
+constexpr PcKey kUpKey{kUp, kUp, kCtrlUp, kAltUp};
+constexpr PcKey kDownKey{kDown, kDown, kCtrlDown, kAltDown};
+constexpr PcKey kLeftKey{kLeft, kLeft, kCtrlLeft, kAltLeft};
+constexpr PcKey kRightKey{kRight, kRight, kCtrlRight, kAltRight};
+constexpr PcKey kHomeKey{kHome, kHome, kCtrlHome, kAltHome};
+constexpr PcKey kEndKey{kEnd, kEnd, kCtrlEnd, kAltEnd};
+constexpr PcKey kPageUpKey{kPageUp, kPageUp, kCtrlPageUp, kAltPageUp};
+constexpr PcKey kPageDownKey{kPageDown, kPageDown, kCtrlPageDown, kAltPageDown};
+constexpr PcKey kInsertKey{kInsert, kInsert, kCtrlInsert, kAltInsert};
+constexpr PcKey kDeleteKey{kDelete, kDelete, kCtrlDelete, kAltDelete};
+constexpr PcKey kBackTabKey{kShiftTab, kShiftTab, 0, 0};  // Shift+Tab
 
 // F1 to F10 run in four blocks of ten; F11 and F12 come later, in pairs.
 constexpr PcKey F(int n) {
-    if (n <= 10) {
-        const auto i = static_cast<std::uint8_t>(n - 1);
-        return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-                static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
-    }
-    const auto i = static_cast<std::uint8_t>(n - 11);
-    return {static_cast<std::uint8_t>(133 + i), static_cast<std::uint8_t>(135 + i),
-            static_cast<std::uint8_t>(137 + i), static_cast<std::uint8_t>(139 + i)};
+    const bool low = n <= 10;
+    const int i = low ? n - 1 : n - 11;
+    auto code = [i](std::uint8_t first) { return static_cast<std::uint8_t>(first + i); };
+    if (low) return {code(kF1), code(kShiftF1), code(kCtrlF1), code(kAltF1)};
+    return {code(kF11), code(kShiftF11), code(kCtrlF11), code(kAltF11)};
 }
 
 // rxvt sends the Ctrl forms of the arrows as sequences of their own.
@@ -64,25 +65,25 @@ struct SequenceRow {
 // and pick the column of the key.
 constexpr SequenceRow kSequences[] = {
     // Cursor keys in normal mode (CSI) and application mode (SS3).
-    {"[", 0, 'A', kUp}, {"[", 0, 'B', kDown}, {"[", 0, 'C', kRight}, {"[", 0, 'D', kLeft},
-    {"[", 0, 'H', kHome}, {"[", 0, 'F', kEnd},
-    {"O", 0, 'A', kUp}, {"O", 0, 'B', kDown}, {"O", 0, 'C', kRight}, {"O", 0, 'D', kLeft},
-    {"O", 0, 'H', kHome}, {"O", 0, 'F', kEnd},
+    {"[", 0, 'A', kUpKey}, {"[", 0, 'B', kDownKey}, {"[", 0, 'C', kRightKey}, {"[", 0, 'D', kLeftKey},
+    {"[", 0, 'H', kHomeKey}, {"[", 0, 'F', kEndKey},
+    {"O", 0, 'A', kUpKey}, {"O", 0, 'B', kDownKey}, {"O", 0, 'C', kRightKey}, {"O", 0, 'D', kLeftKey},
+    {"O", 0, 'H', kHomeKey}, {"O", 0, 'F', kEndKey},
     // F1 to F4: SS3 plain, CSI with modifiers.
     {"O", 0, 'P', F(1)}, {"O", 0, 'Q', F(2)}, {"O", 0, 'R', F(3)}, {"O", 0, 'S', F(4)},
     {"[", 0, 'P', F(1)}, {"[", 0, 'Q', F(2)}, {"[", 0, 'R', F(3)}, {"[", 0, 'S', F(4)},
-    {"[", 0, 'Z', kBackTab},
+    {"[", 0, 'Z', kBackTabKey},
     // The '~' keys (VT220 numbering): Home and End as 1 and 4 (screen, tmux,
     // Linux console) or 7 and 8 (rxvt); F1 to F4 as 11 to 14 (rxvt, PuTTY).
-    {"[", 1, '~', kHome}, {"[", 2, '~', kInsert}, {"[", 3, '~', kDelete}, {"[", 4, '~', kEnd},
-    {"[", 5, '~', kPageUp}, {"[", 6, '~', kPageDown}, {"[", 7, '~', kHome}, {"[", 8, '~', kEnd},
+    {"[", 1, '~', kHomeKey}, {"[", 2, '~', kInsertKey}, {"[", 3, '~', kDeleteKey}, {"[", 4, '~', kEndKey},
+    {"[", 5, '~', kPageUpKey}, {"[", 6, '~', kPageDownKey}, {"[", 7, '~', kHomeKey}, {"[", 8, '~', kEndKey},
     {"[", 11, '~', F(1)}, {"[", 12, '~', F(2)}, {"[", 13, '~', F(3)}, {"[", 14, '~', F(4)},
     {"[", 15, '~', F(5)}, {"[", 17, '~', F(6)}, {"[", 18, '~', F(7)}, {"[", 19, '~', F(8)},
     {"[", 20, '~', F(9)}, {"[", 21, '~', F(10)}, {"[", 23, '~', F(11)}, {"[", 24, '~', F(12)},
     // rxvt: Shift+arrows as CSI a to d, Ctrl+arrows as SS3 a to d.
-    {"[", 0, 'a', kUp}, {"[", 0, 'b', kDown}, {"[", 0, 'c', kRight}, {"[", 0, 'd', kLeft},
-    {"O", 0, 'a', CtrlOnly(kUp)}, {"O", 0, 'b', CtrlOnly(kDown)},
-    {"O", 0, 'c', CtrlOnly(kRight)}, {"O", 0, 'd', CtrlOnly(kLeft)},
+    {"[", 0, 'a', kUpKey}, {"[", 0, 'b', kDownKey}, {"[", 0, 'c', kRightKey}, {"[", 0, 'd', kLeftKey},
+    {"O", 0, 'a', CtrlOnly(kUpKey)}, {"O", 0, 'b', CtrlOnly(kDownKey)},
+    {"O", 0, 'c', CtrlOnly(kRightKey)}, {"O", 0, 'd', CtrlOnly(kLeftKey)},
     // Linux console: F1 to F5.
     {"[[", 0, 'A', F(1)}, {"[[", 0, 'B', F(2)}, {"[[", 0, 'C', F(3)}, {"[[", 0, 'D', F(4)},
     {"[[", 0, 'E', F(5)},
@@ -108,11 +109,11 @@ constexpr std::array<std::uint8_t, 128> kAltScanCodes = [] {
             if (c >= 'a' && c <= 'z') codes[static_cast<std::uint8_t>(c - 'a' + 'A')] = code;
         }
     };
-    row("qwertyuiop[]", 16);
-    row("asdfghjkl;'`", 30);
-    row("\\zxcvbnm,./", 43);
-    row("1234567890-=", 120);  // Alt with the top row has codes of its own
-    codes[0x7F] = 14;          // Alt+Backspace
+    row("qwertyuiop[]", kAltQ);
+    row("asdfghjkl;'`", kAltA);
+    row("\\zxcvbnm,./", kAltBackslash);
+    row("1234567890-=", kAlt1);  // Alt with the top row has codes of its own
+    codes[0x7F] = kAltBackspace;
     return codes;
 }();
 
@@ -120,7 +121,7 @@ constexpr std::array<std::uint8_t, 128> kAltScanCodes = [] {
 constexpr int kShiftBit = 1, kAltBit = 2, kCtrlBit = 4, kMetaBit = 8;
 
 std::optional<Key> ModifiedKey(const PcKey& key, int modifierBits) {
-    if (key.character) return Key{key.plain, false};
+    if (key.character) return Key::Character(key.plain);
     std::uint8_t code = key.plain;
     if (modifierBits & kCtrlBit) {
         code = key.ctrl;
@@ -130,7 +131,7 @@ std::optional<Key> ModifiedKey(const PcKey& key, int modifierBits) {
         code = key.shift;
     }
     if (code == 0) return std::nullopt;
-    return Key{code, true};
+    return Key::Extended(code);
 }
 
 // Up to two parameters, each absent (-1) or a number; nothing when the text
@@ -159,7 +160,7 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
     return parameters;
 }
 
-constexpr Key kEscKey{kEscape, false};
+constexpr Key kEscKey = Key::Character(char_key::kEscape);
 
 }  // namespace
 
@@ -173,7 +174,7 @@ void KeyDecoder::TimeOut(std::vector<Key>& keys) {
     } else if (state_ == State::Sequence && parameterLength_ == 0 && !unusable_) {
         // ESC [ or ESC O and nothing more: Alt with '[' or 'O'.
         if (doubleEscape_) keys.push_back(kEscKey);
-        keys.push_back(Key{kAltScanCodes[static_cast<std::uint8_t>(introducer_)], true});
+        keys.push_back(Key::Extended(kAltScanCodes[static_cast<std::uint8_t>(introducer_)]));
     }
     Reset();
 }
@@ -194,15 +195,15 @@ void KeyDecoder::Step(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& keys) {
-    if (byte == kEscape) {
+    if (byte == kEscapeByte) {
         state_ = State::Escape;
         doubleEscape_ = false;
     } else if (byte == 0x00) {
-        keys.push_back(Key{3, true});  // Ctrl+Space / Ctrl+@, which the PC calls Ctrl+2
+        keys.push_back(Key::Extended(kCtrl2));  // Ctrl+Space / Ctrl+@
     } else if (byte == 0x7F || byte == 0x08) {
-        keys.push_back(Key{8, false});  // Backspace, whichever byte the terminal uses for it
+        keys.push_back(Key::Character(char_key::kBackspace));  // whichever byte the terminal uses for it
     } else if (byte < 0x80) {
-        keys.push_back(Key{byte, false});
+        keys.push_back(Key::Character(byte));
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         // A UTF-8 lead byte; the ranges of the next byte exclude overlong
         // forms, surrogates and code points above U+10FFFF.
@@ -228,7 +229,7 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte, std::vector<Key>& keys) {
-    if (byte == kEscape) {
+    if (byte == kEscapeByte) {
         // ESC ESC: the first may be Alt for a sequence that follows (rxvt), or
         // Esc typed twice; a third ESC settles that the first was Esc.
         if (doubleEscape_) keys.push_back(kEscKey);
@@ -237,7 +238,7 @@ void KeyDecoder::Escape(std::uint8_t byte, std::vector<Key>& keys) {
         StartSequence(static_cast<char>(byte));
     } else if (byte < 0x80 && kAltScanCodes[byte] != 0) {
         if (doubleEscape_) keys.push_back(kEscKey);
-        keys.push_back(Key{kAltScanCodes[byte], true});
+        keys.push_back(Key::Extended(kAltScanCodes[byte]));
         Reset();
     } else {
         // No Alt form: the Escape was the Esc key and the byte is a key of its own.
@@ -357,7 +358,7 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::vector<Key>& keys) {
     // keys like Esc if pasted, so they are dropped with everything else that
     // code page 437 lacks.
     const std::optional<std::uint8_t> byteValue = Cp437FromCodePoint(codePoint);
-    if (byteValue && *byteValue >= 0x80) keys.push_back(Key{*byteValue, false});
+    if (byteValue && *byteValue >= 0x80) keys.push_back(Key::Character(*byteValue));
 }
 
 void KeyDecoder::EmitPendingEscapes(std::vector<Key>& keys) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 
 namespace tunario {
 
@@ -21,7 +22,9 @@ struct Cell {
 // Row-major, row 1 column 1 first.
 using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
 
-inline constexpr int CellIndex(int row, int column) {  // 1-based
+// The index of a cell in a `CellGrid`; row and column are 1-based and must
+// lie on the screen (nothing is checked).
+inline constexpr int CellIndex(int row, int column) {
     return (row - 1) * kScreenColumns + (column - 1);
 }
 
@@ -36,11 +39,21 @@ struct CursorView {
 };
 
 // A key as the PC keyboard delivers it: a character key is one byte (1 to 255),
-// an extended key is a scan code with `extended` set.
+// an extended key is a scan code with `extended` set. The codes are named in
+// platform/pc_keys.h.
 struct Key {
     std::uint8_t code = 0;
     bool extended = false;
+
+    static constexpr Key Character(std::uint8_t byte) { return Key{byte, false}; }
+    static constexpr Key Extended(std::uint8_t scanCode) { return Key{scanCode, true}; }
     friend bool operator==(const Key&, const Key&) = default;
 };
+
+// Readable forms for test failures and diagnostics: "char 'a'", "char 13",
+// "scan 72"; "'A' 1F"; "row 20 column 22 underline".
+std::ostream& operator<<(std::ostream& out, const Key& key);
+std::ostream& operator<<(std::ostream& out, const Cell& cell);
+std::ostream& operator<<(std::ostream& out, const CursorView& cursor);
 
 }  // namespace tunario

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/escape_sequences.h"
 #include "platform/fd_io.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_size.h"
@@ -27,22 +30,21 @@ bool SetMode(int fd, int when, const termios& mode) {
     return result == 0;
 }
 
-std::string CursorPosition(const CursorView& at) {
-    return "\x1b[" + std::to_string(at.row) + ";" + std::to_string(at.column) + "H";
-}
-
-// True when `fd` is this session's controlling terminal, the one /dev/tty
-// opens. (Comparing device numbers with the /dev/tty descriptor does not work:
-// fstat on it describes /dev/tty itself, not the terminal behind it.)
-bool IsControllingTerminal(int fd) {
-    return isatty(fd) && tcgetsid(fd) == getsid(0);
+// True when `fd` leads to the same terminal as `terminal`. A descriptor of
+// /dev/tty describes /dev/tty itself rather than the terminal behind it, so
+// for that one `fd` must be the session's controlling terminal, which is what
+// /dev/tty opens.
+bool LeadsToTerminal(int fd, int terminal) {
+    struct stat target {}, candidate {};
+    if (!isatty(fd) || fstat(terminal, &target) != 0 || fstat(fd, &candidate) != 0) return false;
+    if (target.st_rdev == makedev(5, 0)) return tcgetsid(fd) == getsid(0);
+    return candidate.st_rdev == target.st_rdev;
 }
 
 }  // namespace
 
 std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& whyNot) {
-    // The screen and keyboard are the controlling terminal whatever standard
-    // input and output are redirected to. O_NOCTTY: never acquire one.
+    // O_NOCTTY: never acquire a controlling terminal, only use the one there is.
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) {
         whyNot = errno == ENXIO || errno == ENOENT || errno == ENODEV
@@ -50,10 +52,14 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& whyNot) {
                      : std::string("cannot open /dev/tty: ") + std::strerror(errno);
         return nullptr;
     }
+    return Open(TerminalFiles{.terminal = tty}, whyNot);
+}
+
+std::unique_ptr<TerminalDevice> TerminalDevice::Open(const TerminalFiles& files, std::string& whyNot) {
     termios saved{};
-    if (tcgetattr(tty, &saved) != 0) {
+    if (tcgetattr(files.terminal, &saved) != 0) {
         whyNot = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
-        close(tty);
+        close(files.terminal);
         return nullptr;
     }
     // A closed pipe on standard output must not kill the program: its writes
@@ -61,30 +67,35 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& whyNot) {
     std::signal(SIGPIPE, SIG_IGN);
     // Handlers first, so the terminal is given back even by a signal that
     // comes the moment raw mode is on.
-    std::unique_ptr<SignalRelay> signals = SignalRelay::Install(tty, saved, whyNot);
+    std::unique_ptr<SignalRelay> signals = SignalRelay::Install(files.terminal, saved, whyNot);
     if (!signals) {
-        close(tty);
+        close(files.terminal);
         return nullptr;
     }
     // TCSADRAIN rather than TCSAFLUSH: keys typed before the start wait for the program.
-    if (!SetMode(tty, TCSADRAIN, RawMode(saved))) {
+    if (!SetMode(files.terminal, TCSADRAIN, RawMode(saved))) {
         whyNot = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
         signals.reset();
-        close(tty);
+        close(files.terminal);
         return nullptr;
     }
-    std::unique_ptr<TerminalDevice> device(new TerminalDevice(tty, saved, std::move(signals)));
+    std::unique_ptr<TerminalDevice> device(new TerminalDevice(files, saved, std::move(signals)));
     device->Write(kTakeOverSequence);
     device->CheckSize();
     return device;
 }
 
-TerminalDevice::TerminalDevice(int tty, const termios& savedMode, std::unique_ptr<SignalRelay> signals)
-    : tty_(tty), savedMode_(savedMode), signals_(std::move(signals)) {}
+TerminalDevice::TerminalDevice(const TerminalFiles& files, const termios& savedMode,
+                               std::unique_ptr<SignalRelay> signals)
+    : files_(files),
+      savedMode_(savedMode),
+      signals_(std::move(signals)),
+      streamsAreTerminal_(LeadsToTerminal(files.standardInput, files.terminal) &&
+                          LeadsToTerminal(files.standardOutput, files.terminal)) {}
 
 TerminalDevice::~TerminalDevice() {
     Restore(cursor_);
-    close(tty_);
+    close(files_.terminal);
 }
 
 void TerminalDevice::Present(const CellGrid& cells, const CursorView& cursor) {
@@ -96,32 +107,39 @@ void TerminalDevice::Present(const CellGrid& cells, const CursorView& cursor) {
     Draw();
 }
 
-std::optional<Key> TerminalDevice::NextKey(bool wait) {
-    if (!Pump(wait)) return std::nullopt;
+std::optional<Key> TerminalDevice::TakeWaitingKey() {
+    if (!FillKeyQueue(Sleep::No)) return std::nullopt;
     const Key key = keys_.front();
     keys_.pop_front();
     return key;
 }
 
-void TerminalDevice::AwaitKey() { Pump(true); }
+Key TerminalDevice::TakeNextKey() {
+    FillKeyQueue(Sleep::UntilKey);
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
 
-void TerminalDevice::Bell() { Write("\a"); }
+void TerminalDevice::SleepUntilKeyWaits() { FillKeyQueue(Sleep::UntilKey); }
+
+void TerminalDevice::Bell() { Write(escape::kBell); }
 
 void TerminalDevice::DiscardKeys() {
-    tcflush(tty_, TCIFLUSH);
+    tcflush(files_.terminal, TCIFLUSH);
     keys_.clear();
     decoder_.Reset();
 }
 
-bool TerminalDevice::StandardStreamsAreTerminal() const {
-    return IsControllingTerminal(STDIN_FILENO) && IsControllingTerminal(STDOUT_FILENO);
-}
+bool TerminalDevice::StandardStreamsAreTerminal() const { return streamsAreTerminal_; }
 
 void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
     HandleSignals();
     Draw();
     // Autowrap on: the text wraps and scrolls as on a teletype.
-    Write(CursorPosition(at) + AttributeSgr(attr) + "\x1b[?7h");
+    std::string bytes;
+    escape::AppendCursorTo(bytes, at.row, at.column);
+    Write(bytes + AttributeSgr(attr) + escape::kAutowrapOn);
     autowrapOn_ = true;
     // The text moves the cursor and may scroll; the colours stay as set.
     view_.attr = attr;
@@ -129,20 +147,20 @@ void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
     view_.column = 0;
 }
 
-void TerminalDevice::WriteStandardOutput(std::string_view text) {
-    WriteAll(STDOUT_FILENO, text);  // a closed or full-disk output is not the program's failure
-}
+void TerminalDevice::WriteStandardOutput(std::string_view text) { WriteAll(files_.standardOutput, text); }
 
 void TerminalDevice::Restore(const CursorView& cursor) {
     if (restored_) return;
     restored_ = true;
-    Write(CursorPosition(cursor) + std::string(kGiveBackSequence));
+    std::string bytes;
+    escape::AppendCursorTo(bytes, cursor.row, cursor.column);
+    Write(bytes + std::string(kGiveBackSequence));
     // TCSAFLUSH: keys typed ahead do not spill into the shell.
-    SetMode(tty_, TCSAFLUSH, savedMode_);
+    SetMode(files_.terminal, TCSAFLUSH, savedMode_);
     signals_.reset();
 }
 
-bool TerminalDevice::Pump(bool wait) {
+bool TerminalDevice::FillKeyQueue(Sleep sleep) {
     for (;;) {
         HandleSignals();
         ExpireEscape();
@@ -151,7 +169,7 @@ bool TerminalDevice::Pump(bool wait) {
         // The only timeout is the Escape timer: with nothing pending the wait
         // sleeps until a key or a signal comes.
         int timeout = 0;
-        if (wait) {
+        if (sleep == Sleep::UntilKey) {
             timeout = -1;
             if (decoder_.Waiting()) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -159,11 +177,11 @@ bool TerminalDevice::Pump(bool wait) {
                 timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
             }
         }
-        pollfd watched[2] = {{tty_, POLLIN, 0}, {signals_ ? signals_->WakeFd() : -1, POLLIN, 0}};
+        pollfd watched[2] = {{files_.terminal, POLLIN, 0}, {signals_ ? signals_->WakeFd() : -1, POLLIN, 0}};
         const int ready = poll(watched, 2, timeout);
         if (ready < 0 && errno != EINTR) HangUp();
         if (ready > 0 && watched[0].revents != 0) ReadInput();
-        if (!wait) {
+        if (sleep == Sleep::No) {
             ExpireEscape();
             return fits_ && !keys_.empty();
         }
@@ -172,7 +190,7 @@ bool TerminalDevice::Pump(bool wait) {
 
 void TerminalDevice::ReadInput() {
     char bytes[4096];
-    const ssize_t count = read(tty_, bytes, sizeof bytes);
+    const ssize_t count = read(files_.terminal, bytes, sizeof bytes);
     if (count > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), decoded_);
         Accept();
@@ -203,7 +221,7 @@ void TerminalDevice::HandleSignals() {
     if (events.continued) {
         // The stop gave the terminal back, and whoever had it meanwhile may
         // have changed anything: take it over again and repaint it all.
-        SetMode(tty_, TCSADRAIN, RawMode(savedMode_));
+        SetMode(files_.terminal, TCSADRAIN, RawMode(savedMode_));
         Write(kTakeOverSequence);
         autowrapOn_ = false;
     }
@@ -215,7 +233,7 @@ void TerminalDevice::HandleSignals() {
 }
 
 void TerminalDevice::CheckSize() {
-    const std::optional<TerminalSize> size = QueryTerminalSize(tty_);
+    const std::optional<TerminalSize> size = QueryTerminalSize(files_.terminal);
     fits_ = ScreenFits(size);
     if (!fits_) {
         Write(TooSmallNotice(*size));
@@ -227,7 +245,7 @@ void TerminalDevice::Draw() {
     if (!presented_ || !fits_ || restored_) return;
     std::string frame;
     if (autowrapOn_) {
-        frame += "\x1b[?7l";  // autowrap off again for the cells
+        frame += escape::kAutowrapOff;  // off again for the cells
         autowrapOn_ = false;
     }
     AppendFrame(frame, view_, cells_, cursor_);
@@ -236,7 +254,7 @@ void TerminalDevice::Draw() {
 
 void TerminalDevice::Write(std::string_view bytes) {
     // A failed write means the terminal hung up; the next read finds that out.
-    WriteAll(tty_, bytes);
+    WriteAll(files_.terminal, bytes);
 }
 
 void TerminalDevice::HangUp() {

@@ -1,8 +1,9 @@
-// The real terminal behind the console: the controlling terminal in raw mode,
-// drawn with escape sequences and read through the key decoder.
+// The real terminal behind the console: a terminal in raw mode, drawn with
+// escape sequences and read through the key decoder.
 #pragma once
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -17,21 +18,43 @@
 
 namespace tunario {
 
+// The descriptors a terminal device works with.
+struct TerminalFiles {
+    int terminal = -1;                   // keys are read from it and the screen drawn on it
+    int standardInput = STDIN_FILENO;    // only asked whether it leads to the terminal
+    int standardOutput = STDOUT_FILENO;  // where the failure report goes
+};
+
 class TerminalDevice : public Device {
 public:
-    // Opens the controlling terminal and takes it over (raw mode, cursor
-    // hidden, autowrap off, restoration on fatal signals). Returns null with
-    // the reason in `whyNot` when there is no usable terminal.
+    // Opens the controlling terminal, whatever standard input and output are
+    // redirected to (the PC's screen and keyboard did not follow redirection
+    // either), and takes it over. Returns null with the reason in `whyNot`
+    // when there is no usable terminal.
     static std::unique_ptr<TerminalDevice> Open(std::string& whyNot);
 
-    // Gives the terminal back if `Restore` has not.
+    // Takes over `files.terminal`, which the device then owns and closes: raw
+    // mode, the take-over modes, and the terminal given back on fatal signals.
+    // Returns null with the reason in `whyNot` (and the descriptor closed)
+    // when it is not a terminal that can be taken over.
+    static std::unique_ptr<TerminalDevice> Open(const TerminalFiles& files, std::string& whyNot);
+
+    // Gives the terminal back if `Restore` has not, and closes it.
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     void Present(const CellGrid& cells, const CursorView& cursor) override;
-    std::optional<Key> NextKey(bool wait) override;
-    void AwaitKey() override;
+    // The three key operations below read and decode whatever the terminal
+    // has sent. When the terminal has hung up (its reads end or fail) there is
+    // nobody left to show anything to or read a key from: they give the
+    // terminal modes back and end the process at once with status 129, as the
+    // SIGHUP that usually comes with a hang-up would, without returning to
+    // the console's exit path. That is safe because the program writes no
+    // file and holds nothing that must be finished.
+    std::optional<Key> TakeWaitingKey() override;
+    Key TakeNextKey() override;
+    void SleepUntilKeyWaits() override;
     void Bell() override;
     void DiscardKeys() override;
     bool StandardStreamsAreTerminal() const override;
@@ -40,11 +63,12 @@ public:
     void Restore(const CursorView& cursor) override;
 
 private:
-    TerminalDevice(int tty, const termios& savedMode, std::unique_ptr<SignalRelay> signals);
+    TerminalDevice(const TerminalFiles& files, const termios& savedMode, std::unique_ptr<SignalRelay> signals);
 
-    // Reads and decodes input until a key is queued (true), or, without
-    // `wait`, until nothing more is there at once (false when no key).
-    bool Pump(bool wait);
+    enum class Sleep { No, UntilKey };
+    // Reads and decodes input until a key is queued (true); with `Sleep::No`
+    // only as long as input is there at once (false when no key came).
+    bool FillKeyQueue(Sleep sleep);
     void ReadInput();
     void ExpireEscape();
     void Accept();
@@ -55,12 +79,13 @@ private:
     // what the terminal shows.
     void Draw();
     void Write(std::string_view bytes);
-    // The terminal hung up: nothing more can be shown or read.
+    // The terminal hung up: gives it back and ends the process (see above).
     [[noreturn]] void HangUp();
 
-    int tty_;
+    TerminalFiles files_;
     termios savedMode_;
     std::unique_ptr<SignalRelay> signals_;
+    bool streamsAreTerminal_ = false;
 
     KeyDecoder decoder_;
     std::chrono::steady_clock::time_point escapeDeadline_;

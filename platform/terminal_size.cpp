@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/escape_sequences.h"
 #include "platform/screen_cells.h"
 
 namespace tunario {
@@ -22,8 +23,8 @@ std::string TooSmallNotice(const TerminalSize& size) {
     std::string text = "Please make the terminal at least 80 x 25 (it is " + std::to_string(size.columns) +
                        " x " + std::to_string(size.rows) + ")";
     text.resize(std::min(text.size(), static_cast<std::size_t>(std::max(size.columns, 1))));
-    // Default colours, cursor hidden, cleared; the line at the top left.
-    return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + text;
+    // The line at the top left of a blank display.
+    return std::string(escape::kBlankDisplay) + text;
 }
 
 }  // namespace tunario

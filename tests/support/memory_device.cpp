@@ -5,13 +5,13 @@
 namespace tunario::testing {
 
 void MemoryDevice::Type(std::string_view text) {
-    for (char c : text) keys.push_back(Key{static_cast<std::uint8_t>(c), false});
+    for (char c : text) keys.push_back(Key::Character(static_cast<std::uint8_t>(c)));
 }
 
 void MemoryDevice::Press(Key key) { keys.push_back(key); }
 
 void MemoryDevice::TypeSlowly(std::string_view text) {
-    for (char c : text) PressSlowly(Key{static_cast<std::uint8_t>(c), false});
+    for (char c : text) PressSlowly(Key::Character(static_cast<std::uint8_t>(c)));
 }
 
 void MemoryDevice::PressSlowly(Key key) { slowKeys.push_back(key); }
@@ -28,18 +28,19 @@ void MemoryDevice::Present(const CellGrid& cells, const CursorView& cursor) {
     ++presents;
 }
 
-std::optional<Key> MemoryDevice::NextKey(bool wait) {
-    if (wait) ArriveSlowKey();
-    if (keys.empty()) {
-        if (wait) throw ScriptExhausted();
-        return std::nullopt;
-    }
-    Key key = keys.front();
+std::optional<Key> MemoryDevice::TakeWaitingKey() {
+    if (keys.empty()) return std::nullopt;
+    const Key key = keys.front();
     keys.pop_front();
     return key;
 }
 
-void MemoryDevice::AwaitKey() {
+Key MemoryDevice::TakeNextKey() {
+    SleepUntilKeyWaits();
+    return *TakeWaitingKey();
+}
+
+void MemoryDevice::SleepUntilKeyWaits() {
     ArriveSlowKey();
     if (keys.empty()) throw ScriptExhausted();
 }

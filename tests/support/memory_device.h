@@ -25,7 +25,7 @@ public:
     void Type(std::string_view text);
     // Queues one key.
     void Press(Key key);
-    void PressExtended(std::uint8_t scanCode) { Press(Key{scanCode, true}); }
+    void PressExtended(std::uint8_t scanCode) { Press(Key::Extended(scanCode)); }
     // Queues keys typed slowly, after every key queued above: each one arrives
     // only when the program waits for a key and none is waiting, so it is
     // never typed ahead, and a discard of the waiting keys leaves it alone.
@@ -33,8 +33,9 @@ public:
     void PressSlowly(Key key);
 
     void Present(const CellGrid& cells, const CursorView& cursor) override;
-    std::optional<Key> NextKey(bool wait) override;
-    void AwaitKey() override;
+    std::optional<Key> TakeWaitingKey() override;
+    Key TakeNextKey() override;
+    void SleepUntilKeyWaits() override;
     void Bell() override { ++bells; }
     void DiscardKeys() override { keys.clear(); ++discards; }
     bool StandardStreamsAreTerminal() const override { return streamsAreTerminal; }

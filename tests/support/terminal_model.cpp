@@ -75,6 +75,16 @@ void TerminalModel::Feed(std::string_view bytes) {
             Sequence(bytes.substr(parametersStart, intermediatesStart - parametersStart),
                      bytes.substr(intermediatesStart, j - intermediatesStart), bytes[j]);
             i = j + 1;
+        } else if (byte == '\r') {
+            column = 1;
+            wrapPending_ = false;
+            ++i;
+        } else if (byte == '\n') {
+            LineFeed();
+            ++i;
+        } else if (byte == '\a') {
+            ++bells;
+            ++i;
         } else if (byte < 0x20 || byte == 0x7F) {
             Fault("stray control byte " + std::to_string(byte));
             ++i;
@@ -91,15 +101,29 @@ void TerminalModel::Feed(std::string_view bytes) {
     }
 }
 
+std::string TerminalModel::RowText(int r) const {
+    std::string text;
+    for (int c = 1; c <= columns_; ++c) text += At(r, c).glyph;
+    return text;
+}
+
+void TerminalModel::LineFeed() {
+    wrapPending_ = false;
+    if (row < rows_) {
+        ++row;
+        return;
+    }
+    cells_.erase(cells_.begin(), cells_.begin() + columns_);
+    Cell blank = pen_;
+    blank.glyph.assign(1, ' ');
+    cells_.insert(cells_.end(), static_cast<std::size_t>(columns_), blank);
+    ++scrolledLines;
+}
+
 void TerminalModel::Print(std::string glyph) {
     if (wrapPending_) {
-        wrapPending_ = false;
         column = 1;
-        if (row == rows_) {
-            Fault("text scrolled the screen");
-        } else {
-            ++row;
-        }
+        LineFeed();
     }
     Cell& cell = cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
     cell = pen_;

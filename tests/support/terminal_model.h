@@ -1,6 +1,7 @@
-// A small model of a terminal, enough to check what the frame writer sends:
-// cursor addressing, erase, colours, UTF-8 text, autowrap, the cursor's
-// visibility and shape. Anything else it meets is recorded as a fault.
+// A small model of a terminal, enough to check what the program sends:
+// cursor addressing, erase, colours, UTF-8 text, CR, LF and scrolling,
+// autowrap, the bell, the cursor's visibility and shape. Anything else it
+// meets is recorded as a fault.
 #pragma once
 
 #include <string>
@@ -25,10 +26,15 @@ public:
 
     const Cell& At(int row, int column) const;  // 1-based
 
+    // The row `row` as text, its glyphs one after the other.
+    std::string RowText(int row) const;
+
     int row = 1, column = 1;  // the cursor
     bool cursorVisible = true;
     int cursorStyle = 0;      // the last DECSCUSR parameter
     bool autowrap = true;
+    int bells = 0;
+    int scrolledLines = 0;    // by LF on the last row, or text wrapping past it
     // Unknown or malformed sequences, stray control bytes, invalid UTF-8.
     std::vector<std::string> faults;
 
@@ -36,6 +42,7 @@ private:
     void Sequence(std::string_view parameters, std::string_view intermediates, char final);
     void SelectGraphicRendition(std::string_view parameters);
     void Print(std::string glyph);
+    void LineFeed();
     void Fault(std::string what);
 
     int rows_, columns_;

@@ -33,6 +33,7 @@ protected:
     // The model's 80 x 25 corner shows `cells`, glyph and colours, and nothing went wrong.
     void ExpectShows(const CellGrid& cells) {
         EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+        EXPECT_EQ(model.scrolledLines, 0);  // the cells never scroll the terminal
         int mismatches = 0;
         for (int row = 1; row <= kScreenRows; ++row) {
             for (int column = 1; column <= kScreenColumns; ++column) {
@@ -194,14 +195,24 @@ TEST_F(FrameWriterTest, NoByteOfTheCellsReachesTheTerminalRaw) {
     }
 }
 
-TEST_F(FrameWriterTest, TheLastCellIsDrawnWithoutScrolling) {
+// On a terminal of exactly 80 x 25, even one whose autowrap is still on,
+// drawing the last column of each row never makes the next glyph wrap and
+// scroll: every cell after column 80 comes after a cursor move.
+TEST_F(FrameWriterTest, TheLastColumnIsDrawnWithoutScrolling) {
+    model = TerminalModel(kScreenRows, kScreenColumns);
     CellGrid cells = Filled(Cell{' ', 0x17});
     Frame(cells);
+    for (int row = 23; row <= kScreenRows; ++row) {
+        for (int column = 1; column <= kScreenColumns; ++column) {
+            cells[CellIndex(row, column)] = Cell{static_cast<std::uint8_t>('A' + row - 23 + column % 7), 0x17};
+        }
+    }
+    Frame(cells);
+    ExpectShows(cells);
     cells[CellIndex(25, 80)] = Cell{'Z', 0x17};
-    cells[CellIndex(25, 79)] = Cell{'Y', 0x17};
     cells[CellIndex(24, 80)] = Cell{'X', 0x17};
     Frame(cells);
-    ExpectShows(cells);  // the model reports a fault if the screen scrolled
+    ExpectShows(cells);
 }
 
 }  // namespace

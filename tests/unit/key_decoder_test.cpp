@@ -4,23 +4,17 @@
 #include <random>
 
 #include "platform/key_decoder.h"
+#include "platform/pc_keys.h"
 
 namespace tunario {
 namespace {
 
-Key Ch(int code) { return Key{static_cast<std::uint8_t>(code), false}; }
-Key Ext(int code) { return Key{static_cast<std::uint8_t>(code), true}; }
+using namespace scan_code;
+using Keys = std::vector<Key>;
 
-// "c97 x72": character keys and extended keys, readable in a failure.
-std::string Text(const std::vector<Key>& keys) {
-    std::string text;
-    for (const Key& key : keys) {
-        if (!text.empty()) text += ' ';
-        text += key.extended ? 'x' : 'c';
-        text += std::to_string(key.code);
-    }
-    return text;
-}
+constexpr Key Ch(int code) { return Key::Character(static_cast<std::uint8_t>(code)); }
+constexpr Key Ext(int code) { return Key::Extended(static_cast<std::uint8_t>(code)); }
+constexpr Key kEsc = Key::Character(char_key::kEscape);
 
 // Decodes `bytes` as one burst of input followed by a quiet moment.
 std::vector<Key> Decode(std::string_view bytes) {
@@ -38,75 +32,75 @@ struct Case {
 
 void ExpectDecodes(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        EXPECT_EQ(Text(Decode(c.bytes)), Text(c.keys)) << "input " << ::testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(Decode(c.bytes), c.keys) << "input " << ::testing::PrintToString(std::string(c.bytes));
     }
 }
 
 TEST(KeyDecoderTest, XtermTmuxAndScreenKeys) {
     ExpectDecodes({
-        {"\x1b[A", {Ext(72)}},    {"\x1b[B", {Ext(80)}},    {"\x1b[C", {Ext(77)}},    {"\x1b[D", {Ext(75)}},
-        {"\x1bOA", {Ext(72)}},    {"\x1bOB", {Ext(80)}},    {"\x1bOC", {Ext(77)}},    {"\x1bOD", {Ext(75)}},
-        {"\x1b[H", {Ext(71)}},    {"\x1b[F", {Ext(79)}},    {"\x1bOH", {Ext(71)}},    {"\x1bOF", {Ext(79)}},
-        {"\x1b[1~", {Ext(71)}},   {"\x1b[4~", {Ext(79)}},   {"\x1b[2~", {Ext(82)}},   {"\x1b[3~", {Ext(83)}},
-        {"\x1b[5~", {Ext(73)}},   {"\x1b[6~", {Ext(81)}},
-        {"\x1bOP", {Ext(59)}},    {"\x1bOQ", {Ext(60)}},    {"\x1bOR", {Ext(61)}},    {"\x1bOS", {Ext(62)}},
-        {"\x1b[15~", {Ext(63)}},  {"\x1b[17~", {Ext(64)}},  {"\x1b[18~", {Ext(65)}},  {"\x1b[19~", {Ext(66)}},
-        {"\x1b[20~", {Ext(67)}},  {"\x1b[21~", {Ext(68)}},  {"\x1b[23~", {Ext(133)}}, {"\x1b[24~", {Ext(134)}},
-        {"\x1b[Z", {Ext(15)}},
+        {"\x1b[A", {Ext(kUp)}},    {"\x1b[B", {Ext(kDown)}},    {"\x1b[C", {Ext(kRight)}},    {"\x1b[D", {Ext(kLeft)}},
+        {"\x1bOA", {Ext(kUp)}},    {"\x1bOB", {Ext(kDown)}},    {"\x1bOC", {Ext(kRight)}},    {"\x1bOD", {Ext(kLeft)}},
+        {"\x1b[H", {Ext(kHome)}},    {"\x1b[F", {Ext(kEnd)}},    {"\x1bOH", {Ext(kHome)}},    {"\x1bOF", {Ext(kEnd)}},
+        {"\x1b[1~", {Ext(kHome)}},   {"\x1b[4~", {Ext(kEnd)}},   {"\x1b[2~", {Ext(kInsert)}},   {"\x1b[3~", {Ext(kDelete)}},
+        {"\x1b[5~", {Ext(kPageUp)}},   {"\x1b[6~", {Ext(kPageDown)}},
+        {"\x1bOP", {Ext(kF1)}},    {"\x1bOQ", {Ext(kF1 + 1)}},    {"\x1bOR", {Ext(kF1 + 2)}},    {"\x1bOS", {Ext(kF1 + 3)}},
+        {"\x1b[15~", {Ext(kF1 + 4)}},  {"\x1b[17~", {Ext(kF1 + 5)}},  {"\x1b[18~", {Ext(kF1 + 6)}},  {"\x1b[19~", {Ext(kF1 + 7)}},
+        {"\x1b[20~", {Ext(kF1 + 8)}},  {"\x1b[21~", {Ext(kF10)}},  {"\x1b[23~", {Ext(kF11)}}, {"\x1b[24~", {Ext(kF12)}},
+        {"\x1b[Z", {Ext(kShiftTab)}},
     });
 }
 
 TEST(KeyDecoderTest, ModifiersPickThePcCombination) {
     ExpectDecodes({
-        {"\x1b[1;5D", {Ext(115)}},  // Ctrl+Left
-        {"\x1b[1;5C", {Ext(116)}},  // Ctrl+Right
-        {"\x1b[1;5F", {Ext(117)}},  // Ctrl+End
-        {"\x1b[1;5H", {Ext(119)}},  // Ctrl+Home
-        {"\x1b[6;5~", {Ext(118)}},  // Ctrl+PgDn
-        {"\x1b[5;5~", {Ext(132)}},  // Ctrl+PgUp
-        {"\x1b[1;5A", {Ext(141)}},  // Ctrl+Up
-        {"\x1b[1;5B", {Ext(145)}},  // Ctrl+Down
-        {"\x1b[3;5~", {Ext(147)}},  // Ctrl+Del
-        {"\x1b[1;2A", {Ext(72)}},   // Shift+Up is Up on the PC
-        {"\x1b[1;3A", {Ext(152)}},  // Alt+Up
-        {"\x1b[1;9A", {Ext(152)}},  // Meta counts as Alt
-        {"\x1b[1;6D", {Ext(115)}},  // Ctrl+Shift+Left: Ctrl wins
-        {"\x1b[1;5P", {Ext(94)}},   // Ctrl+F1
-        {"\x1b[1;2S", {Ext(87)}},   // Shift+F4
-        {"\x1b[15;3~", {Ext(108)}}, // Alt+F5
-        {"\x1b[24;5~", {Ext(138)}}, // Ctrl+F12
-        {"\x1bO5P", {Ext(94)}},     // Ctrl+F1 of older xterms
+        {"\x1b[1;5D", {Ext(kCtrlLeft)}},  // Ctrl+Left
+        {"\x1b[1;5C", {Ext(kCtrlRight)}},  // Ctrl+Right
+        {"\x1b[1;5F", {Ext(kCtrlEnd)}},  // Ctrl+End
+        {"\x1b[1;5H", {Ext(kCtrlHome)}},  // Ctrl+Home
+        {"\x1b[6;5~", {Ext(kCtrlPageDown)}},  // Ctrl+PgDn
+        {"\x1b[5;5~", {Ext(kCtrlPageUp)}},  // Ctrl+PgUp
+        {"\x1b[1;5A", {Ext(kCtrlUp)}},  // Ctrl+Up
+        {"\x1b[1;5B", {Ext(kCtrlDown)}},  // Ctrl+Down
+        {"\x1b[3;5~", {Ext(kCtrlDelete)}},  // Ctrl+Del
+        {"\x1b[1;2A", {Ext(kUp)}},   // Shift+Up is Up on the PC
+        {"\x1b[1;3A", {Ext(kAltUp)}},  // Alt+Up
+        {"\x1b[1;9A", {Ext(kAltUp)}},  // Meta counts as Alt
+        {"\x1b[1;6D", {Ext(kCtrlLeft)}},  // Ctrl+Shift+Left: Ctrl wins
+        {"\x1b[1;5P", {Ext(kCtrlF1)}},   // Ctrl+F1
+        {"\x1b[1;2S", {Ext(kShiftF1 + 3)}},   // Shift+F4
+        {"\x1b[15;3~", {Ext(kAltF1 + 4)}}, // Alt+F5
+        {"\x1b[24;5~", {Ext(kCtrlF11 + 1)}}, // Ctrl+F12
+        {"\x1bO5P", {Ext(kCtrlF1)}},     // Ctrl+F1 of older xterms
         {"\x1b[1;5Z", {}},          // no PC key: dropped
     });
 }
 
 TEST(KeyDecoderTest, RxvtAndLinuxConsoleKeys) {
     ExpectDecodes({
-        {"\x1b[7~", {Ext(71)}},   {"\x1b[8~", {Ext(79)}},   {"\x1b[7^", {Ext(119)}},  {"\x1b[8^", {Ext(117)}},
-        {"\x1b[5^", {Ext(132)}},  {"\x1b[2$", {Ext(82)}},   {"\x1b[11~", {Ext(59)}},  {"\x1b[14~", {Ext(62)}},
-        {"\x1bOa", {Ext(141)}},   {"\x1bOb", {Ext(145)}},   {"\x1bOc", {Ext(116)}},   {"\x1bOd", {Ext(115)}},
-        {"\x1b[a", {Ext(72)}},    {"\x1b[d", {Ext(75)}},
-        {"\x1b\x1b[A", {Ext(152)}},  // rxvt's Alt+Up
-        {"\x1b[[A", {Ext(59)}},   {"\x1b[[B", {Ext(60)}},   {"\x1b[[C", {Ext(61)}},   {"\x1b[[D", {Ext(62)}},
-        {"\x1b[[E", {Ext(63)}},
-        {"\x1bOM", {Ch(13)}},     {"\x1bOq", {Ch('1')}},    {"\x1bOk", {Ch('+')}},  // keypad in application mode
+        {"\x1b[7~", {Ext(kHome)}},   {"\x1b[8~", {Ext(kEnd)}},   {"\x1b[7^", {Ext(kCtrlHome)}},  {"\x1b[8^", {Ext(kCtrlEnd)}},
+        {"\x1b[5^", {Ext(kCtrlPageUp)}},  {"\x1b[2$", {Ext(kInsert)}},   {"\x1b[11~", {Ext(kF1)}},  {"\x1b[14~", {Ext(kF1 + 3)}},
+        {"\x1bOa", {Ext(kCtrlUp)}},   {"\x1bOb", {Ext(kCtrlDown)}},   {"\x1bOc", {Ext(kCtrlRight)}},   {"\x1bOd", {Ext(kCtrlLeft)}},
+        {"\x1b[a", {Ext(kUp)}},    {"\x1b[d", {Ext(kLeft)}},
+        {"\x1b\x1b[A", {Ext(kAltUp)}},  // rxvt's Alt+Up
+        {"\x1b[[A", {Ext(kF1)}},   {"\x1b[[B", {Ext(kF1 + 1)}},   {"\x1b[[C", {Ext(kF1 + 2)}},   {"\x1b[[D", {Ext(kF1 + 3)}},
+        {"\x1b[[E", {Ext(kF1 + 4)}},
+        {"\x1bOM", {Ch(char_key::kEnter)}},     {"\x1bOq", {Ch('1')}},    {"\x1bOk", {Ch('+')}},  // keypad in application mode
     });
 }
 
 TEST(KeyDecoderTest, EscapeAndAlt) {
     ExpectDecodes({
-        {"\x1b", {Ch(27)}},
-        {"\x1b\x1b", {Ch(27), Ch(27)}},
-        {"\x1b\x1b\x1b", {Ch(27), Ch(27), Ch(27)}},
-        {"\x1bq", {Ext(16)}},  {"\x1bp", {Ext(25)}},  {"\x1b" "a", {Ext(30)}},  {"\x1bl", {Ext(38)}},
-        {"\x1bz", {Ext(44)}},  {"\x1bm", {Ext(50)}},  {"\x1bQ", {Ext(16)}},     {"\x1bM", {Ext(50)}},
-        {"\x1b" "1", {Ext(120)}}, {"\x1b" "9", {Ext(128)}}, {"\x1b" "0", {Ext(129)}},
-        {"\x1b-", {Ext(130)}}, {"\x1b=", {Ext(131)}},
-        {"\x1b[", {Ext(26)}},  // Alt+[ once nothing follows
-        {"\x1bO", {Ext(24)}},  // Alt+O
-        {"\x1b\x1bq", {Ch(27), Ext(16)}},
-        {"\x1b!", {Ch(27), Ch('!')}},  // no PC Alt form: Esc, then the key itself
-        {"\x1b\r", {Ch(27), Ch(13)}},
+        {"\x1b", {kEsc}},
+        {"\x1b\x1b", {kEsc, kEsc}},
+        {"\x1b\x1b\x1b", {kEsc, kEsc, kEsc}},
+        {"\x1bq", {Ext(kAltQ)}},  {"\x1bp", {Ext(kAltP)}},  {"\x1b" "a", {Ext(kAltA)}},  {"\x1bl", {Ext(kAltL)}},
+        {"\x1bz", {Ext(kAltZ)}},  {"\x1bm", {Ext(kAltM)}},  {"\x1bQ", {Ext(kAltQ)}},     {"\x1bM", {Ext(kAltM)}},
+        {"\x1b" "1", {Ext(kAlt1)}}, {"\x1b" "9", {Ext(kAlt1 + 8)}}, {"\x1b" "0", {Ext(kAlt1 + 9)}},
+        {"\x1b-", {Ext(kAlt1 + 10)}}, {"\x1b=", {Ext(kAlt1 + 11)}},
+        {"\x1b[", {Ext(kAltQ + 10)}},  // Alt+[ once nothing follows
+        {"\x1bO", {Ext(kAltQ + 8)}},  // Alt+O
+        {"\x1b\x1bq", {kEsc, Ext(kAltQ)}},
+        {"\x1b!", {kEsc, Ch('!')}},  // no PC Alt form: Esc, then the key itself
+        {"\x1b\r", {kEsc, Ch(char_key::kEnter)}},
     });
 }
 
@@ -119,22 +113,22 @@ TEST(KeyDecoderTest, EscapeTimeoutSeparatesEscFromTheNextKey) {
     decoder.TimeOut(keys);
     EXPECT_FALSE(decoder.Waiting());
     decoder.Feed("a", keys);
-    EXPECT_EQ(Text(keys), Text({Ch(27), Ch('a')}));
+    EXPECT_EQ(keys, (Keys{kEsc, Ch('a')}));
 
     keys.clear();
     decoder.Feed("\x1b[1;5", keys);  // a sequence cut short stays pending, then is dropped
     decoder.TimeOut(keys);
     decoder.Feed("b", keys);
-    EXPECT_EQ(Text(keys), Text({Ch('b')}));
+    EXPECT_EQ(keys, (Keys{Ch('b')}));
 }
 
 TEST(KeyDecoderTest, CharactersAndControlBytes) {
     ExpectDecodes({
         {"aZ5 ~", {Ch('a'), Ch('Z'), Ch('5'), Ch(' '), Ch('~')}},
-        {"\r", {Ch(13)}},     {"\n", {Ch(10)}},     {"\t", {Ch(9)}},
-        {"\x7f", {Ch(8)}},    {"\x08", {Ch(8)}},    // Backspace either way
-        {"\x03", {Ch(3)}},    {"\x1a", {Ch(26)}},   {"\x1f", {Ch(31)}},
-        {std::string_view("\0", 1), {Ext(3)}},      // Ctrl+Space, the PC's Ctrl+2
+        {"\r", {Ch(char_key::kEnter)}},     {"\n", {Ch(char_key::kCtrlEnter)}},     {"\t", {Ch(char_key::kTab)}},
+        {"\x7f", {Ch(char_key::kBackspace)}},    {"\x08", {Ch(char_key::kBackspace)}},    // Backspace either way
+        {"\x03", {Ch(char_key::kCtrlC)}},    {"\x1a", {Ch(26)}},   {"\x1f", {Ch(31)}},
+        {std::string_view("\0", 1), {Ext(kCtrl2)}},      // Ctrl+Space, the PC's Ctrl+2
     });
 }
 
@@ -154,7 +148,7 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrNothing) {
         {"\xed\xa0\x80" "a", {Ch('a')}},      // a surrogate
         {"\xf4\x90\x80\x80" "a", {Ch('a')}},  // beyond U+10FFFF
         {"\xff\xfe" "a", {Ch('a')}},
-        {"\xc3\x1b[A", {Ext(72)}},            // a broken character does not eat the key after it
+        {"\xc3\x1b[A", {Ext(kUp)}},            // a broken character does not eat the key after it
     });
 }
 
@@ -171,17 +165,17 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWholeWithoutEatingTheNextKey) {
         {"\x1b[Ix\x1b[Oy", {Ch('x'), Ch('y')}},        // focus in and out
         {"\x1b[[Zx", {Ch('x')}},
         {"\x1bOzx", {Ch('x')}},
-        {"\x1b[1\x03", {Ch(3)}},                       // a control byte breaks a sequence and counts
-        {"\x1b[1\x1b[B", {Ext(80)}},                   // so does a new Escape
+        {"\x1b[1\x03", {Ch(char_key::kCtrlC)}},                       // a control byte breaks a sequence and counts
+        {"\x1b[1\x1b[B", {Ext(kDown)}},                   // so does a new Escape
         {"\x1b[12\xc3\xa9", {Ch(130)}},
     });
 }
 
 TEST(KeyDecoderTest, OverlongSequencesAreBoundedAndConsumedToTheirEnd) {
     const std::string digits(100000, '7');
-    EXPECT_EQ(Text(Decode("\x1b[" + digits + "~x")), Text({Ch('x')}));
-    EXPECT_EQ(Text(Decode("\x1b[" + std::string(1000, ';') + "Ax")), Text({Ch('x')}));
-    EXPECT_EQ(Text(Decode("\x1b[99999999999999999999~x")), Text({Ch('x')}));
+    EXPECT_EQ(Decode("\x1b[" + digits + "~x"), Keys{Ch('x')});
+    EXPECT_EQ(Decode("\x1b[" + std::string(1000, ';') + "Ax"), Keys{Ch('x')});
+    EXPECT_EQ(Decode("\x1b[99999999999999999999~x"), Keys{Ch('x')});
 }
 
 TEST(KeyDecoderTest, RandomBytesNeverHurtAndTheDecoderRecovers) {
@@ -197,7 +191,7 @@ TEST(KeyDecoderTest, RandomBytesNeverHurtAndTheDecoderRecovers) {
         decoder.TimeOut(keys);
         keys.clear();
         decoder.Feed("x", keys);
-        EXPECT_EQ(Text(keys), Text({Ch('x')}));
+        EXPECT_EQ(keys, (Keys{Ch('x')}));
     }
 }
 
@@ -207,20 +201,22 @@ constexpr std::string_view kMixedInput =
     "\x1b[<0;1;2M\x7f\r\x1b[200~\xe2\x96\x91\x1bOd" "d\x1b[M!!!e";
 
 TEST(KeyDecoderTest, EverySplitPointDecodesAsOneRead) {
-    const std::string whole = Text(Decode(kMixedInput));
-    ASSERT_EQ(whole, "c97 x72 x80 x115 c98 x117 x61 c99 c130 x63 x16 x120 x152 c8 c13 c176 x115 c100 c101");
+    const Keys whole = Decode(kMixedInput);
+    ASSERT_EQ(whole, (Keys{Ch('a'), Ext(kUp), Ext(kDown), Ext(kCtrlLeft), Ch('b'), Ext(kCtrlEnd), Ext(kF1 + 2), Ch('c'),
+                           Ch(130), Ext(kF1 + 4), Ext(kAltQ), Ext(kAlt1), Ext(kAltUp), Ch(char_key::kBackspace),
+                           Ch(char_key::kEnter), Ch(176), Ext(kCtrlLeft), Ch('d'), Ch('e')}));
     for (std::size_t split = 1; split < kMixedInput.size(); ++split) {
         KeyDecoder decoder;
         std::vector<Key> keys;
         decoder.Feed(kMixedInput.substr(0, split), keys);
         decoder.Feed(kMixedInput.substr(split), keys);
         if (decoder.Waiting()) decoder.TimeOut(keys);
-        EXPECT_EQ(Text(keys), whole) << "split at " << split;
+        EXPECT_EQ(keys, whole) << "split at " << split;
     }
     KeyDecoder decoder;
     std::vector<Key> keys;
     for (char c : kMixedInput) decoder.Feed(std::string_view(&c, 1), keys);
-    EXPECT_EQ(Text(keys), whole) << "byte by byte";
+    EXPECT_EQ(keys, whole) << "byte by byte";
 }
 
 TEST(KeyDecoderTest, ResetForgetsAPartialSequence) {
@@ -230,7 +226,7 @@ TEST(KeyDecoderTest, ResetForgetsAPartialSequence) {
     decoder.Reset();
     EXPECT_FALSE(decoder.Waiting());
     decoder.Feed("5D", keys);
-    EXPECT_EQ(Text(keys), Text({Ch('5'), Ch('D')}));
+    EXPECT_EQ(keys, (Keys{Ch('5'), Ch('D')}));
 }
 
 }  // namespace

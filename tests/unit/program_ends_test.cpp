@@ -8,6 +8,7 @@
 
 #include "console/line_input.h"
 #include "console/program_ends.h"
+#include "platform/pc_keys.h"
 #include "tests/support/memory_device.h"
 
 namespace tunario {
@@ -114,9 +115,9 @@ TEST(ProgramEndsTest, FailureReportStandsUnderTheProgramsText) {
 // must hold the report and the key-wait text by then.
 TEST(ProgramEndsTest, DeviceHoldsTheReportWhileWaiting) {
     struct WaitWatcher : MemoryDevice {
-        std::optional<Key> NextKey(bool wait) override {
-            if (wait && !shownAtWait) shownAtWait = shown;
-            return MemoryDevice::NextKey(wait);
+        Key TakeNextKey() override {
+            if (!shownAtWait) shownAtWait = shown;
+            return MemoryDevice::TakeNextKey();
         }
         std::optional<CellGrid> shownAtWait;
     };
@@ -191,7 +192,7 @@ TEST(ProgramEndsTest, BreakStandsRightAfterTheTypedText) {
         Session session(true);
         Locate(session.console, 20, c.column);
         session.device.Type("abc");
-        session.device.Press(Key{71, true});  // Home: the break still goes to the end
+        session.device.PressExtended(scan_code::kHome);  // the break still goes to the end
         session.device.Type("\x03typed ahead");
         session.device.TypeSlowly("q");
         ProgramEnd end;

@@ -8,20 +8,32 @@
 namespace tunario {
 namespace {
 
+// Every flag that raw mode clears, and only those: a cooked terminal with
+// every other flag set too keeps them all.
 TEST(TerminalModesTest, RawModeTakesKeysOneByOneUntranslated) {
+    // Input: CR stays CR and LF stays LF (Enter and Ctrl+J differ), no flow
+    // control (Ctrl+S and Ctrl+Q are editing keys), no signal for a break,
+    // all eight bits (UTF-8), no parity marks among the bytes.
+    constexpr tcflag_t kInputCleared = ICRNL | INLCR | IGNCR | IXON | BRKINT | ISTRIP | INPCK | PARMRK;
+    // Local: no echo, no lines, Ctrl+C, Ctrl+Z, Ctrl+\, Ctrl+V and Ctrl+O reach the program.
+    constexpr tcflag_t kLocalCleared = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
     termios cooked{};
-    cooked.c_iflag = ICRNL | IXON | BRKINT | IUTF8;
+    cooked.c_iflag = kInputCleared | IUTF8 | IXANY | IMAXBEL | IGNPAR;
     cooked.c_oflag = OPOST | ONLCR;
-    cooked.c_lflag = ECHO | ICANON | ISIG | IEXTEN | ECHOE;
+    cooked.c_cflag = CS8 | CREAD | HUPCL;
+    cooked.c_lflag = kLocalCleared | ECHOE | ECHOK | ECHOCTL | ECHOKE;
     cooked.c_cc[VMIN] = 0;
     cooked.c_cc[VTIME] = 5;
+    cooked.c_cc[VINTR] = 3;
     const termios raw = RawMode(cooked);
-    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | BRKINT), 0u);
-    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
-    EXPECT_NE(raw.c_iflag & IUTF8, 0u);
-    EXPECT_EQ(raw.c_oflag, cooked.c_oflag);  // output as the user had it
+    EXPECT_EQ(raw.c_iflag, cooked.c_iflag & ~kInputCleared);
+    EXPECT_EQ(raw.c_lflag, cooked.c_lflag & ~kLocalCleared);
+    EXPECT_EQ(raw.c_oflag, cooked.c_oflag);  // output as the user had it: the report is plain text
+    EXPECT_EQ(raw.c_cflag, cooked.c_cflag);
+    // A read returns as soon as one byte is there, and never times out by itself.
     EXPECT_EQ(raw.c_cc[VMIN], 1);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
+    EXPECT_EQ(raw.c_cc[VINTR], 3);
 }
 
 TEST(TerminalModesTest, GivingBackUndoesTakingOver) {

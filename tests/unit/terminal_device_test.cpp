@@ -1,0 +1,224 @@
+// The real terminal device on a pseudo-terminal: taking the terminal over and
+// giving it back, keys and the Escape deadline, a hang-up, resizing, and
+// autowrap around a failure report.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "platform/fd_io.h"
+#include "platform/pc_keys.h"
+#include "platform/terminal_device.h"
+#include "platform/terminal_modes.h"
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/terminal_model.h"
+
+namespace tunario {
+namespace {
+
+using testing::PseudoTerminal;
+using testing::TerminalModel;
+
+constexpr Key kEsc = Key::Character(char_key::kEscape);
+
+// The line discipline's settings that raw mode changes, for comparing modes.
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+termios ModesOf(int fd) {
+    termios modes{};
+    EXPECT_EQ(tcgetattr(fd, &modes), 0);
+    return modes;
+}
+
+// A screen of `glyph` in white on blue with "top" at the top left and "end"
+// ending in the last cell.
+CellGrid Screen(char glyph) {
+    CellGrid cells;
+    cells.fill(Cell{static_cast<std::uint8_t>(glyph), 0x1F});
+    cells[CellIndex(1, 1)] = Cell{'t', 0x1F};
+    cells[CellIndex(1, 2)] = Cell{'o', 0x1F};
+    cells[CellIndex(1, 3)] = Cell{'p', 0x1F};
+    cells[CellIndex(25, 78)] = Cell{'e', 0x1F};
+    cells[CellIndex(25, 79)] = Cell{'n', 0x1F};
+    cells[CellIndex(25, 80)] = Cell{'d', 0x1F};
+    return cells;
+}
+
+class TerminalDeviceTest : public ::testing::Test {
+protected:
+    // A device on the pseudo-terminal, with standard input and output leading
+    // to it as well.
+    std::unique_ptr<TerminalDevice> OpenDevice() {
+        std::string whyNot;
+        std::unique_ptr<TerminalDevice> device = TerminalDevice::Open(
+            {.terminal = pty.OpenTerminal(), .standardInput = pty.Terminal(), .standardOutput = pty.Terminal()},
+            whyNot);
+        EXPECT_TRUE(device) << whyNot;
+        return device;
+    }
+
+    // Reads until the device's output ends with `tail`, then shows all of it
+    // to the model.
+    void ShowUntil(std::string_view tail) {
+        ASSERT_TRUE(pty.ReadUntil([tail](std::string_view out) { return out.ends_with(tail); }))
+            << ::testing::PrintToString(pty.Output());
+        model.Feed(std::string_view(pty.Output()).substr(shown_));
+        shown_ = pty.Output().size();
+        EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+    }
+
+    PseudoTerminal pty;
+    TerminalModel model{kScreenRows, kScreenColumns};
+
+private:
+    std::size_t shown_ = 0;
+};
+
+TEST_F(TerminalDeviceTest, TakesTheTerminalOverAndGivesItBack) {
+    const termios before = ModesOf(pty.Terminal());
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    const termios raw = ModesOf(pty.Terminal());
+    EXPECT_TRUE(SameModes(raw, RawMode(before)));
+    EXPECT_TRUE(device->StandardStreamsAreTerminal());
+    ShowUntil(kTakeOverSequence);
+    EXPECT_FALSE(model.cursorVisible);
+    EXPECT_FALSE(model.autowrap);
+
+    device->Present(Screen('.'), {20, 22, CursorShape::Underline});
+    ShowUntil("\x1b[?25h");
+    EXPECT_EQ(model.RowText(1).substr(0, 4), "top.");
+    EXPECT_EQ(model.RowText(25).substr(76), ".end");
+    EXPECT_EQ(model.scrolledLines, 0);
+    EXPECT_EQ(std::make_pair(model.row, model.column), std::make_pair(20, 22));
+
+    device->Restore({21, 1, CursorShape::Hidden});
+    ShowUntil(kGiveBackSequence);
+    EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
+    EXPECT_TRUE(model.cursorVisible);
+    EXPECT_TRUE(model.autowrap);
+    EXPECT_EQ(model.cursorStyle, 0);
+    EXPECT_EQ(std::make_pair(model.row, model.column), std::make_pair(21, 1));
+    // The terminal is the shell's again: nothing more is drawn, up to a mark
+    // the test writes itself.
+    device->Present(Screen('x'), {});
+    device.reset();
+    ASSERT_TRUE(WriteAll(pty.Terminal(), "#"));
+    ASSERT_TRUE(pty.ReadUntilWritten("#"));
+    EXPECT_TRUE(pty.Output().ends_with(std::string(kGiveBackSequence) + "#"));
+}
+
+TEST_F(TerminalDeviceTest, OnlyStreamsLeadingToTheTerminalCountAsIt) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::string whyNot;
+    std::unique_ptr<TerminalDevice> device = TerminalDevice::Open(
+        {.terminal = pty.OpenTerminal(), .standardInput = pty.Terminal(), .standardOutput = pipeEnds[1]}, whyNot);
+    ASSERT_TRUE(device) << whyNot;
+    EXPECT_FALSE(device->StandardStreamsAreTerminal());
+    device->WriteStandardOutput("report");
+    char text[6];
+    ASSERT_EQ(read(pipeEnds[0], text, sizeof text), 6);
+    EXPECT_EQ(std::string_view(text, 6), "report");
+    device.reset();
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+TEST_F(TerminalDeviceTest, KeysArriveDecodedAndInOrder) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);  // returns at once with nothing typed
+    pty.Type("\x1b[Aa\x1b[1;5D");
+    device->SleepUntilKeyWaits();
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kUp));
+    EXPECT_EQ(device->TakeWaitingKey(), Key::Character('a'));
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kCtrlLeft));
+    pty.Type("zz");
+    device->SleepUntilKeyWaits();
+    device->DiscardKeys();
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+}
+
+TEST_F(TerminalDeviceTest, ALoneEscapeIsTheEscKeyOnceItsDeadlinePasses) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    pty.Type("\x1b");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(device->TakeNextKey(), kEsc);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, KeyDecoder::kEscapeTimeout);
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+}
+
+// A hang-up while the device sleeps for a key: it gives the terminal modes
+// back and ends the process with the status of SIGHUP.
+TEST_F(TerminalDeviceTest, AHangUpEndsTheProcess) {
+    const pid_t child = pty.Fork([this] {
+        std::unique_ptr<TerminalDevice> device = OpenDevice();
+        if (!device) return 2;
+        device->TakeNextKey();
+        return 3;  // never reached
+    });
+    ASSERT_TRUE(pty.ReadUntilWritten(kTakeOverSequence));
+    pty.HangUp();
+    const int status = testing::WaitForChild(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+}
+
+// Too small a terminal shows the notice and drops the keys typed blind; once
+// it fits again, the whole screen is drawn anew.
+TEST_F(TerminalDeviceTest, AResizeShowsTheNoticeAndThenRepaints) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    device->Present(Screen('.'), {});
+    ShowUntil("d");
+
+    pty.Resize(20, 60);
+    raise(SIGWINCH);
+    pty.Type("x");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    ShowUntil(")");
+    EXPECT_EQ(model.RowText(1).substr(0, 57), "Please make the terminal at least 80 x 25 (it is 60 x 20)");
+    EXPECT_EQ(model.RowText(25).substr(76), "    ");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);  // "x" was typed blind
+
+    pty.Resize(25, 80);
+    raise(SIGWINCH);
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    ShowUntil("d");
+    EXPECT_EQ(model.RowText(1).substr(0, 4), "top.");
+    EXPECT_EQ(model.RowText(25).substr(76), ".end");
+}
+
+// Autowrap is on only while text goes to standard output, where it must wrap
+// and scroll as on a teletype; the cells are drawn with it off again, also in
+// a repaint after a resize, and it is on when the terminal is given back.
+TEST_F(TerminalDeviceTest, AutowrapIsOnOnlyForTheReport) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    device->Present(Screen('.'), {});
+    ShowUntil("d");
+
+    device->PrepareForText({25, 1, CursorShape::Hidden}, 0x1F);
+    device->WriteStandardOutput("\r\nFile not found\r\n");
+    ShowUntil("found\r\r\n");  // the terminal's output processing sends LF as CR LF
+    EXPECT_TRUE(model.autowrap);
+    EXPECT_EQ(model.scrolledLines, 2);
+    EXPECT_EQ(model.RowText(24).substr(0, 15), "File not found ");
+
+    pty.Resize(25, 80);
+    raise(SIGWINCH);
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    ShowUntil("d");
+    EXPECT_FALSE(model.autowrap);
+    EXPECT_EQ(model.scrolledLines, 2);  // the last cell drawn again without scrolling
+    EXPECT_EQ(model.RowText(25).substr(76), ".end");
+
+    device->Restore({25, 1, CursorShape::Hidden});
+    ShowUntil(kGiveBackSequence);
+    EXPECT_TRUE(model.autowrap);
+}
+
+}  // namespace
+}  // namespace tunario
