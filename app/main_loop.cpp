@@ -10,7 +10,10 @@ namespace tunario {
 
 namespace {
 
-// The menu's values, set once at start-up.
+// The menu's values, set once at start-up. The column and the choice are
+// single-precision reals, as the original kept them: the menu selector's
+// interface takes them so, rounds the column to place its entries and
+// stores the choice as a real, which the loop rounds back to dispatch.
 struct MenuValues {
     std::int16_t MenuEntryCount = 5;
     MenuCaptionList MenuCaptions;

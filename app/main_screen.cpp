@@ -1,11 +1,14 @@
 #include "app/main_screen.h"
 
+#include "search/screen_layout.h"
+
 namespace tunario {
 
 namespace {
 
-constexpr int kBoxColumn = 14;
-constexpr char kNoteGlyph[] = "\x0E";
+using namespace layout;
+
+constexpr char kNoteGlyph[] = "\x0E";  // ♫, shown as a glyph, not acted on
 
 void PrintAt(TextConsole& console, int row, int column, std::string_view text) {
     Locate(console, row, column);
@@ -15,25 +18,25 @@ void PrintAt(TextConsole& console, int row, int column, std::string_view text) {
 }  // namespace
 
 void MainScreen(TextConsole& console) {
-    SetPrintWindow(console, 1, 25);
+    SetPrintWindow(console, 1, kScreenRows);
     SetColour(console, 15, 1);
     ClearWindow(console);
 
     SetColour(console, 15, 0);
-    PrintAt(console, 2, kBoxColumn, BoxTopLine);
-    PrintAt(console, 3, kBoxColumn, BoxSideLine);
-    PrintAt(console, 4, kBoxColumn, TitleLine);
+    PrintAt(console, kTitleBoxTop, kBoxColumn, BoxTopLine);
+    PrintAt(console, kTitleRow - 1, kBoxColumn, BoxSideLine);
+    PrintAt(console, kTitleRow, kBoxColumn, TitleLine);
     SetColour(console, 31, 0);  // the notes blink
-    PrintAt(console, 4, 25, kNoteGlyph);
-    PrintAt(console, 4, 54, kNoteGlyph);
+    PrintAt(console, kTitleRow, kLeftNoteColumn, kNoteGlyph);
+    PrintAt(console, kTitleRow, kRightNoteColumn, kNoteGlyph);
     SetColour(console, 15, 0);
-    PrintAt(console, 5, kBoxColumn, BoxSideLine);
-    PrintAt(console, 6, kBoxColumn, BoxBottomLine);
+    PrintAt(console, kTitleRow + 1, kBoxColumn, BoxSideLine);
+    PrintAt(console, kTitleBoxBottom, kBoxColumn, BoxBottomLine);
 
     SetColour(console, 15, 4);
-    PrintAt(console, 10, kBoxColumn, MenuTopLine);
-    for (int row = 11; row <= 17; ++row) PrintAt(console, row, kBoxColumn, BoxSideLine);
-    PrintAt(console, 18, kBoxColumn, BoxBottomLine);
+    PrintAt(console, kMenuBoxTop, kBoxColumn, MenuTopLine);
+    for (int row = kMenuBoxTop + 1; row < kMenuBoxBottom; ++row) PrintAt(console, row, kBoxColumn, BoxSideLine);
+    PrintAt(console, kMenuBoxBottom, kBoxColumn, BoxBottomLine);
     SetColour(console, 14, 1);
 }
 

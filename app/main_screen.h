@@ -14,6 +14,10 @@ inline constexpr BoxLine MenuTopLine{
     " Menu "
     "\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF"};
 
+// Paints the whole screen afresh: the print window is reset to rows 1 to 25
+// first, so nothing a listing left survives. Leaves the window at rows 1 to
+// 25, the colours at 14 on 1 and the cursor on row 19, column 1; the menu
+// box's interior is blank for the menu to draw in.
 void MainScreen(TextConsole& console);
 
 }  // namespace tunario

@@ -8,7 +8,7 @@ namespace tunario {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 13> kMessages{{
+constexpr std::array<std::pair<int, std::string_view>, 11> kMessages{{
     {kIllegalFunctionCall, "Illegal function call"},
     {kOverflow, "Overflow"},
     {kOutOfStringSpace, "Out of string space"},
@@ -18,8 +18,6 @@ constexpr std::array<std::pair<int, std::string_view>, 13> kMessages{{
     {kInputPastEndOfFile, "Input past end of file"},
     {kDeviceUnavailable, "Device unavailable"},
     {kPermissionDenied, "Permission denied"},
-    {kDiskNotReady, "Disk not ready"},
-    {kDiskMediaError, "Disk-media error"},
     {kPathFileAccessError, "Path/File access error"},
     {kPathNotFound, "Path not found"},
 }};

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "console/keyboard.h"
 #include "console/line_value.h"
 #include "console/program_ends.h"
+#include "platform/pc_keys.h"
 
 namespace tunario {
 
@@ -45,7 +45,9 @@ struct EditKey {
 
 using enum EditAction;
 
-// Character keys below 32: most are twins of the editing keys; a few are typed.
+// Character keys below 32: most are the control twins that the PC's line
+// editor gave its editing keys (Ctrl+K for Home, Ctrl+] for Left); a few are
+// typed as they are.
 constexpr std::array<EditKey, 32> kControlKeys{{
     {Refuse, false},        // 0: no key gives it
     {Type, false},          // Ctrl+A
@@ -81,35 +83,40 @@ constexpr std::array<EditKey, 32> kControlKeys{{
     {Refuse, false},        // Ctrl+_
 }};
 
-// Extended keys the editor knows; every other one is refused.
-constexpr std::array<std::pair<std::uint8_t, EditKey>, 21> kExtendedKeys{{
-    {71, {Home, true}},
-    {75, {Left, true}},
-    {77, {Right, true}},
-    {79, {End, true}},
-    {82, {SwitchInsert, false}},
-    {83, {Delete, false}},
-    {115, {WordLeft, true}},   // Ctrl+Left
-    {116, {WordRight, true}},  // Ctrl+Right
-    {117, {DeleteToEnd, true}},  // Ctrl+End
-    {59, {Ignore, false}},  // F1 to F10
-    {60, {Ignore, false}},
-    {61, {Ignore, false}},
-    {62, {Ignore, false}},
-    {63, {Ignore, false}},
-    {64, {Ignore, false}},
-    {65, {Ignore, false}},
-    {66, {Ignore, false}},
-    {67, {Ignore, false}},
-    {68, {Ignore, false}},
-    {133, {Ignore, false}},  // F11
-    {134, {Ignore, false}},  // F12
+// The table is indexed by the byte; the named keys stand where they must.
+static_assert(kControlKeys[char_key::kCtrlC].action == Break);
+static_assert(kControlKeys[char_key::kBackspace].action == Backspace);
+static_assert(kControlKeys[char_key::kTab].action == Tab);
+static_assert(kControlKeys[char_key::kCtrlEnter].action == Ignore);
+static_assert(kControlKeys[char_key::kEnter].action == Enter);
+static_assert(kControlKeys[char_key::kEscape].action == Erase);
+
+// Extended keys the editor knows, by ranges of scan codes; every other one
+// is refused with the bell.
+struct ExtendedKeys {
+    std::uint8_t first;
+    std::uint8_t last;
+    EditKey editKey;
+};
+
+constexpr std::array<ExtendedKeys, 11> kExtendedKeys{{
+    {scan_code::kHome, scan_code::kHome, {Home, true}},
+    {scan_code::kLeft, scan_code::kLeft, {Left, true}},
+    {scan_code::kRight, scan_code::kRight, {Right, true}},
+    {scan_code::kEnd, scan_code::kEnd, {End, true}},
+    {scan_code::kInsert, scan_code::kInsert, {SwitchInsert, false}},
+    {scan_code::kDelete, scan_code::kDelete, {Delete, false}},
+    {scan_code::kCtrlLeft, scan_code::kCtrlLeft, {WordLeft, true}},
+    {scan_code::kCtrlRight, scan_code::kCtrlRight, {WordRight, true}},
+    {scan_code::kCtrlEnd, scan_code::kCtrlEnd, {DeleteToEnd, true}},
+    {scan_code::kF1, scan_code::kF10, {Ignore, false}},
+    {scan_code::kF11, scan_code::kF12, {Ignore, false}},
 }};
 
 EditKey EditKeyOf(const Key& key) {
     if (!key.extended) return key.code < kControlKeys.size() ? kControlKeys[key.code] : EditKey{Type, false};
-    for (const auto& [code, editKey] : kExtendedKeys) {
-        if (code == key.code) return editKey;
+    for (const ExtendedKeys& keys : kExtendedKeys) {
+        if (key.code >= keys.first && key.code <= keys.last) return keys.editKey;
     }
     return {Refuse, false};
 }
@@ -307,6 +314,8 @@ private:
 
 std::string ReadLine(TextConsole& console, std::string_view prompt) {
     for (;;) {
+        // Byte by byte, without the item rule: the PC's line input wrote its
+        // prompt so, and a long prompt near the row's end is split, not moved.
         for (char c : prompt) PutChar(console, static_cast<std::uint8_t>(c));
         const std::string line = LineEditor(console).Edit();
         NewLine(console);  // from the row of the visible cursor

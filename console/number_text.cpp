@@ -22,6 +22,11 @@ constexpr std::int64_t kExponentLimit = 1'000'000'000;
 // The largest value that "&H" and "&O" texts can spell: a 32-bit pattern.
 constexpr std::uint64_t kLargestPattern = 0xFFFFFFFFu;
 
+// Two sets of skipped bytes that differ only by CR, as in the original's
+// reader: its scan for where a number starts passes blanks, TABs and LFs,
+// and its decimal reader then passes CRs as well. So "\r7" reads 7 but
+// "\r&H1F" reads 0. They stay apart to keep the reader exact on every byte,
+// although the hits file never hands it a CR (a CR ends the field).
 bool IsSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsSkippedBeforeAmpersand(char c) { return c == ' ' || c == '\t' || c == '\n'; }

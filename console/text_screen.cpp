@@ -34,6 +34,8 @@ bool InsideWindow(const ConsoleState& state) {
 void LineEnd(TextConsole& console) {
     ConsoleState& s = console.state;
     s.column = 1;
+    // Row 25 below the window was the PC's status row: a line end there
+    // carries on in the window, never below the screen.
     if (s.row == kScreenRows && s.windowBottom < kScreenRows) s.row = s.windowBottom;
     if (s.row == s.windowBottom) {
         ScrollWindow(console);
@@ -98,28 +100,28 @@ void ClearWindow(TextConsole& console) {
 void PutChar(TextConsole& console, std::uint8_t byte) {
     ConsoleState& s = console.state;
     switch (byte) {
-    case 7:
+    case control_byte::kBell:
         Beep(console);
         return;
-    case 9:
+    case control_byte::kTab:  // at least one blank, then on to a column 1 + 8k
         do {
             WritePrintable(console, ' ');
         } while ((s.column - 1) % 8 != 0);
         return;
-    case 10:
-    case 13:
+    case control_byte::kLineFeed:
+    case control_byte::kCarriageReturn:
         LineEnd(console);
         return;
-    case 11:
+    case control_byte::kHome:
         s.row = s.windowTop;
         s.column = 1;
         return;
-    case 12:
+    case control_byte::kFormFeed:  // unlike ClearWindow, row 25 stays
         FillRows(console, s.windowTop, s.windowBottom);
         s.row = s.windowTop;
         s.column = 1;
         return;
-    case 28:
+    case control_byte::kCursorRight:
         if (s.column < kScreenColumns) {
             ++s.column;
         } else if (InsideWindow(s) && s.row < s.windowBottom) {
@@ -127,7 +129,7 @@ void PutChar(TextConsole& console, std::uint8_t byte) {
             s.column = 1;
         }
         return;
-    case 29:
+    case control_byte::kCursorLeft:
         if (s.column == kPendingColumn) {
             s.column = kScreenColumns;
         } else if (s.column > 1) {
@@ -137,10 +139,10 @@ void PutChar(TextConsole& console, std::uint8_t byte) {
             s.column = kScreenColumns;
         }
         return;
-    case 30:
+    case control_byte::kCursorUp:
         if (InsideWindow(s) && s.row > s.windowTop) --s.row;
         return;
-    case 31:
+    case control_byte::kCursorDown:
         if (InsideWindow(s) && s.row < s.windowBottom) ++s.row;
         return;
     default:

@@ -5,6 +5,7 @@
 #include "console/failure.h"
 #include "console/line_input.h"
 #include "console/number_text.h"
+#include "search/screen_layout.h"
 
 namespace tunario {
 
@@ -14,9 +15,7 @@ const std::string_view ContinuePrompt = "* Press Enter to continue *";
 
 namespace {
 
-constexpr int kFirstTableRow = 3;
-constexpr int kPauseRow = 24;
-constexpr int kPauseColumn = 20;
+using namespace layout;
 
 // The counters are 16-bit like every integer of the program: one more row
 // than they can hold is an overflow, not a wrap to a negative count.
@@ -40,10 +39,13 @@ void ListingHeader(TextConsole& console, std::string_view caption, SelectionTota
     ClearWindow(console);
     PrintText(console, caption, true);
     PrintText(console, ColumnHeaderLine, true);
-    SetPrintWindow(console, kFirstTableRow, 25);
+    SetPrintWindow(console, kFirstTableRow, kScreenRows);
 }
 
 void ListingRow(TextConsole& console, const HitRecord& record, SelectionTotals& totals) {
+    // Colours are set for the two kinds only, as the original set them: any
+    // other kind is listed with a blank label, uncounted, in the colours the
+    // previous output left.
     std::string_view label;
     if (record.kind == "a") {
         SetColour(console, 15, 1);
@@ -55,17 +57,19 @@ void ListingRow(TextConsole& console, const HitRecord& record, SelectionTotals& 
         label = "Single";
         Count(totals.singles);
     }
+    // Nothing is cut to its column: a longer text pushes what follows, by
+    // the item and tab rules, on to the next screen row.
     PrintText(console, label, false);
-    Tab(console, 8);
+    Tab(console, kWeeksColumn);
     PrintWithPicture(console, "##", record.weeks);
-    Tab(console, 11);
+    Tab(console, kArtistColumn);
     PrintText(console, record.artist, false);
-    Tab(console, 31);
+    Tab(console, kTitleColumn);
     PrintText(console, record.title, false);
-    Tab(console, 71);
+    Tab(console, kDateColumn);
     PrintText(console, record.date, true);
 
-    if (CursorRow(console) > 22) {
+    if (CursorRow(console) > kLastTableRow) {
         Pause(console);
         ClearWindow(console);
     }

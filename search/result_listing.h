@@ -19,7 +19,8 @@ extern const std::string_view ContinuePrompt;
 void ListingHeader(TextConsole& console, std::string_view caption, SelectionTotals& totals);
 
 // Prints one record in the colour of its kind, counts it, and pauses once the
-// cursor has reached row 23.
+// cursor has reached row 23, clearing the window after Enter. A count past
+// 32,767 ends the program with "Overflow" rather than wrapping.
 void ListingRow(TextConsole& console, const HitRecord& record, SelectionTotals& totals);
 
 // Prints the totals line below the last row and pauses a last time.

@@ -1,9 +1,12 @@
 #include "search/search_modes.h"
 
+#include <type_traits>
+
 #include "console/line_input.h"
 #include "console/number_text.h"
 #include "search/read_record_if.h"
 #include "search/result_listing.h"
+#include "search/screen_layout.h"
 #include "search/text_match.h"
 #include "search/week_range_field.h"
 
@@ -11,9 +14,8 @@ namespace tunario {
 
 namespace {
 
-constexpr int kPanelColumn = 14;
-constexpr int kInputRow = 20;
-constexpr int kInputColumn = 22;
+using namespace layout;
+
 constexpr std::string_view kCaptionStart = "Searching for ";
 
 // Opens the file before anything is drawn, so a missing file fails on the
@@ -23,8 +25,9 @@ void BeginSearch(TextConsole& console, SearchSession& session, std::string_view 
     Open(session.hitsFile);
     SetColour(console, 15, 4);
     const std::string_view panel[] = {BoxSideLine, promptLine, BoxSideLine, BoxBottomLine};
-    for (int row = 18; std::string_view line : panel) {
-        Locate(console, row++, kPanelColumn);
+    static_assert(std::extent_v<decltype(panel)> == kPanelBottom - kPanelTop + 1 && kInputRow == kPanelTop + 2);
+    for (int row = kPanelTop; std::string_view line : panel) {
+        Locate(console, row++, kBoxColumn);
         PrintText(console, line, true);
     }
     SetColour(console, 14, 1);
@@ -82,6 +85,8 @@ void YearSearch(TextConsole& console, SearchSession& session) {
     if (typed.empty()) return;
     session.caption = std::string(kCaptionStart) + typed;
     ListMatches(console, session, [&](const RecordView& record) {
+        // The original formed its four-digit years with "19" alone: 1985
+        // finds '85, 2005 finds nothing, and 19 also finds an empty date.
         const std::string_view tail = LastTwo(record.date);
         const std::string_view year = typed;
         return year == tail || (year.starts_with("19") && year.substr(2) == tail);
@@ -91,7 +96,7 @@ void YearSearch(TextConsole& console, SearchSession& session) {
 void WeeksSearch(TextConsole& console, SearchSession& session) {
     BeginSearch(console, session, WeeksPromptLine);
     const std::int16_t low = WeekRangeField(console, kInputRow, kInputColumn, 1, 99, 2);
-    const std::int16_t high = WeekRangeField(console, kInputRow, 28, low, 99, 2);
+    const std::int16_t high = WeekRangeField(console, kInputRow, kSecondWeekColumn, low, 99, 2);
     session.caption = std::string(kCaptionStart) + NumberText(low) + " through " + NumberText(high) + " weeks";
     ListMatches(console, session, [&](const RecordView& record) {
         return record.weeks >= low && record.weeks <= high;

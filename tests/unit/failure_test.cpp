@@ -2,39 +2,44 @@
 #include <gtest/gtest.h>
 
 #include "console/failure.h"
+#include "tests/support/case_table.h"
+#include "tests/support/program_end.h"
 
 namespace tunario {
 namespace {
 
-ProgramEnd Caught(void (*fail)()) {
-    try {
-        fail();
-    } catch (const ProgramEnd& end) {
-        return end;
-    }
-    ADD_FAILURE() << "no failure";
-    return {};
-}
-
-void FailHere() { Fail(kOverflow); }
-void FailThere() { Fail(kOverflow); }
+using testing::Case;
+using testing::EndOf;
+using testing::ExpectEach;
 
 TEST(FailureTest, MessagesAndUnprintableNumbers) {
-    EXPECT_EQ(FailureMessage(53), "File not found");
-    EXPECT_EQ(FailureMessage(75), "Path/File access error");
-    EXPECT_EQ(FailureMessage(14), "Out of string space");
-    EXPECT_EQ(FailureMessage(1), "Unprintable error");
-    EXPECT_EQ(FailureMessage(255), "Unprintable error");
+    const Case<int, std::string_view> cases[] = {
+        {kFileNotFound, "File not found"},
+        {kPathFileAccessError, "Path/File access error"},
+        {kOutOfStringSpace, "Out of string space"},
+        {0, "Unprintable error"},
+        {1, "Unprintable error"},
+        {71, "Unprintable error"},  // "Disk not ready": nothing on Linux raises it
+        {255, "Unprintable error"},
+    };
+    ExpectEach(cases, FailureMessage);
 }
 
-TEST(FailureTest, AddressIsStablePerCallSite) {
-    const ProgramEnd first = Caught(FailHere);
-    EXPECT_EQ(first.kind, ProgramEnd::Kind::Failure);
-    EXPECT_EQ(first.number, kOverflow);
-    EXPECT_EQ(Caught(FailHere).address, first.address);
-    EXPECT_NE(Caught(FailThere).address, first.address);
-    EXPECT_EQ(first.address, CallSiteAddress("failure_test.cpp", 19));
-    EXPECT_EQ(CallSiteAddress("/one/build/failure_test.cpp", 19), CallSiteAddress("failure_test.cpp", 19));
+TEST(FailureTest, AddressNamesTheCallingLine) {
+    unsigned line = 0;
+    auto failHere = [&] { line = __LINE__, Fail(kOverflow); };
+    auto failThere = [] { Fail(kOverflow); };
+
+    const std::optional<ProgramEnd> first = EndOf(failHere);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, ProgramEnd::Kind::Failure);
+    EXPECT_EQ(first->number, kOverflow);
+    EXPECT_EQ(first->address, CallSiteAddress(__FILE__, line));
+    EXPECT_EQ(EndOf(failHere)->address, first->address);
+    EXPECT_NE(EndOf(failThere)->address, first->address);
+    // Only the file's base name counts: every build directory gives the same.
+    EXPECT_EQ(CallSiteAddress("/one/build/failure_test.cpp", line), CallSiteAddress("failure_test.cpp", line));
+    EXPECT_NE(CallSiteAddress("failure_test.cpp", line), CallSiteAddress("other_test.cpp", line));
 }
 
 TEST(FailureTest, AddressTextIsTwoHexadecimalHalves) {

@@ -13,18 +13,14 @@
 
 #include "console/failure.h"
 #include "search/hits_file.h"
+#include "tests/support/record_line.h"
 #include "tests/support/temp_directory.h"
 
 namespace tunario {
 namespace {
 
+using testing::RecordLine;
 using testing::TempDirectory;
-
-// A record as one line: date|weeks|title|artist|kind|extra.
-std::string Line(const HitRecord& r) {
-    return r.date + "|" + std::to_string(r.weeks) + "|" + r.title + "|" + r.artist + "|" + r.kind +
-           "|" + r.extra;
-}
 
 struct Outcome {
     std::vector<std::string> records;
@@ -40,7 +36,7 @@ Outcome ReadAll(HitsFile& file) {
         HitRecord record;
         while (!AtEnd(file)) {
             ReadRecord(file, record);
-            outcome.records.push_back(Line(record));
+            outcome.records.push_back(RecordLine(record));
         }
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.kind, ProgramEnd::Kind::Failure);
@@ -378,7 +374,7 @@ TEST(HitsFileTest, EverySearchReadsFromTheFirstByteAgain) {
     CloseAll(file);
     Open(file);
     ReadRecord(file, record);
-    EXPECT_EQ(Line(record), "d|1|t|a|s|x");
+    EXPECT_EQ(RecordLine(record), "d|1|t|a|s|x");
     ReadRecord(file, record);
     EXPECT_TRUE(AtEnd(file));
     EXPECT_TRUE(AtEnd(file));
@@ -399,7 +395,7 @@ TEST(HitsFileTest, BundledDataFileReadsEveryRecord) {
     int albums = 0, singles = 0, albumWeeks = 0, singleWeeks = 0;
     while (!AtEnd(file)) {
         ReadRecord(file, record);
-        lines.push_back(Line(record));
+        lines.push_back(RecordLine(record));
         ASSERT_EQ(record.date.size(), 8u) << lines.back();
         if (record.kind == "a") {
             ++albums;

@@ -3,65 +3,29 @@
 // the field start, wrapping and scrolling; the cursor shapes; Ctrl+C.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/failure.h"
 #include "console/line_input.h"
+#include "tests/support/case_table.h"
+#include "tests/support/keys.h"
 #include "tests/support/memory_device.h"
+#include "tests/support/program_end.h"
 
 namespace tunario {
 namespace {
 
 using testing::BlankScreen;
+using testing::Ctrl;
+using testing::EndOf;
+using testing::ForEachCase;
+using testing::Keys;
 using testing::MemoryDevice;
 using testing::RowText;
 using testing::ScriptExhausted;
-
-constexpr Key Ext(std::uint8_t code) { return Key{code, true}; }
-constexpr Key Ctrl(char c) { return Key{static_cast<std::uint8_t>(c & 0x1F), false}; }
-
-constexpr Key kEnter{13, false};
-constexpr Key kEsc{27, false};
-constexpr Key kBackspace{8, false};
-constexpr Key kTab{9, false};
-constexpr Key kF1 = Ext(59);
-constexpr Key kAltA = Ext(30);
-constexpr Key kHome = Ext(71);
-constexpr Key kUp = Ext(72);
-constexpr Key kPgUp = Ext(73);
-constexpr Key kLeft = Ext(75);
-constexpr Key kRight = Ext(77);
-constexpr Key kEnd = Ext(79);
-constexpr Key kDown = Ext(80);
-constexpr Key kIns = Ext(82);
-constexpr Key kDel = Ext(83);
-constexpr Key kCtrlLeft = Ext(115);
-constexpr Key kCtrlRight = Ext(116);
-constexpr Key kCtrlEnd = Ext(117);
-constexpr Key kCtrlPgDn = Ext(118);
-constexpr Key kCtrlHome = Ext(119);
-constexpr Key kF12 = Ext(134);
-
-// A piece of a key script: the character keys of a text, or one key.
-struct Part {
-    Part(const char* text) {
-        for (const char* c = text; *c != '\0'; ++c) keys.push_back(Key{static_cast<std::uint8_t>(*c), false});
-    }
-    Part(std::string text) {
-        for (char c : text) keys.push_back(Key{static_cast<std::uint8_t>(c), false});
-    }
-    Part(Key key) : keys{key} {}
-    std::vector<Key> keys;
-};
-
-std::vector<Key> Keys(std::initializer_list<Part> parts) {
-    std::vector<Key> keys;
-    for (const Part& part : parts) keys.insert(keys.end(), part.keys.begin(), part.keys.end());
-    return keys;
-}
+using namespace testing::key;
 
 class LineInputTest : public ::testing::Test {
 protected:
@@ -105,26 +69,26 @@ std::vector<EditCase> EditCases() {
         {"UnclosedQuoteRunsToTheEnd", Keys({"\"ab"}), "ab", "\"ab"},
         {"EnterAtOnce", {}, "", ""},
         {"OverwriteAtHome", Keys({"abc", kHome, "X"}), "Xbc", "Xbc"},
-        {"InsertAtHome", Keys({"abc", kHome, kIns, "X"}), "Xabc", "Xabc"},
-        {"InsertStaysOnWhileTyping", Keys({"abc", kHome, kIns, "XY"}), "XYabc", "XYabc"},
-        {"InsSwitchesBack", Keys({"abc", kHome, kIns, kIns, "X"}), "Xbc", "Xbc"},
+        {"InsertAtHome", Keys({"abc", kHome, kInsert, "X"}), "Xabc", "Xabc"},
+        {"InsertStaysOnWhileTyping", Keys({"abc", kHome, kInsert, "XY"}), "XYabc", "XYabc"},
+        {"InsSwitchesBack", Keys({"abc", kHome, kInsert, kInsert, "X"}), "Xbc", "Xbc"},
         {"BackspaceDeletesBeforeTheCursor", Keys({"abc", kLeft, kLeft, kBackspace}), "bc", "bc "},
         {"BackspaceAtZeroDeletesTheFirst", Keys({"abc", kLeft, kLeft, kBackspace, kBackspace}), "c",
          "c  "},
         {"BackspaceOnEmptyLine", Keys({kBackspace, "a"}), "a", "a"},
-        {"DelDeletesAtTheCursor", Keys({"abc", kHome, kDel}), "bc", "bc "},
-        {"DelAtTheEnd", Keys({"abc", kDel}), "abc", "abc"},
+        {"DelDeletesAtTheCursor", Keys({"abc", kHome, kDelete}), "bc", "bc "},
+        {"DelAtTheEnd", Keys({"abc", kDelete}), "abc", "abc"},
         {"LeftAtZero", Keys({kLeft, "a"}), "a", "a"},
         {"RightMovesInside", Keys({"abc", kHome, kRight, "X"}), "aXc", "aXc"},
         {"RightAtTheEndTypesABlank", Keys({"\"ab", kRight, "c"}), "ab c", "\"ab c"},
         {"HomeThenTabOverwrites", Keys({"ab", kHome, kTab}), "", "        "},
-        {"HomeInsTabInserts", Keys({"ab", kHome, kIns, kTab}), "ab", "        ab"},
+        {"HomeInsTabInserts", Keys({"ab", kHome, kInsert, kTab}), "ab", "        ab"},
         {"TabToTheNextMultipleOf8", Keys({"abc", kTab, "x"}), "abc     x", "abc     x"},
-        {"HomeEndsInsert", Keys({"abc", kIns, kHome, "X"}), "Xbc", "Xbc"},
-        {"LeftEndsInsert", Keys({"abc", kIns, kLeft, "X"}), "abX", "abX"},
-        {"RightEndsInsert", Keys({"abc", kHome, kIns, kRight, "X"}), "aXc", "aXc"},
+        {"HomeEndsInsert", Keys({"abc", kInsert, kHome, "X"}), "Xbc", "Xbc"},
+        {"LeftEndsInsert", Keys({"abc", kInsert, kLeft, "X"}), "abX", "abX"},
+        {"RightEndsInsert", Keys({"abc", kHome, kInsert, kRight, "X"}), "aXc", "aXc"},
         {"EndGoesToTheEnd", Keys({"abc", kHome, kEnd, "d"}), "abcd", "abcd"},
-        {"EscErases", Keys({"abc", kEsc, "xy"}), "xy", "xy "},
+        {"EscErases", Keys({"abc", kEscape, "xy"}), "xy", "xy "},
         {"CtrlEndCutsToTheEnd", Keys({"abcdef", kLeft, kLeft, kLeft, kCtrlEnd}), "abc", "abc   "},
         {"CtrlLeftToWordStarts", Keys({"one two three", kCtrlLeft, kCtrlLeft, "X"}), "one Xwo three",
          "one Xwo three"},
@@ -145,15 +109,15 @@ std::vector<EditCase> EditCases() {
         {"CtrlFIsCtrlRight", Keys({"one two", kHome, Ctrl('F'), "X"}), "one Xwo", "one Xwo"},
         {"CtrlIIsTab", Keys({"a", Ctrl('I'), "x"}), "a       x", "a       x"},
         {"CtrlRIsIns", Keys({"abc", kHome, Ctrl('R'), "X"}), "Xabc", "Xabc"},
-        {"CtrlJDoesNothingButEndsInsert", Keys({"abc", kHome, kIns, Ctrl('J'), "X"}), "Xbc", "Xbc"},
+        {"CtrlJDoesNothingButEndsInsert", Keys({"abc", kHome, kInsert, Ctrl('J'), "X"}), "Xbc", "Xbc"},
         {"CtrlTDoesNothing", Keys({"a", Ctrl('T'), "b"}), "ab", "ab"},
-        {"FunctionKeysAreSilent", Keys({"a", kF1, kF12, "b"}), "ab", "ab"},
-        {"FunctionKeysKeepInsert", Keys({"abc", kHome, kIns, kF1, "X"}), "Xabc", "Xabc"},
+        {"FunctionKeysAreSilent", Keys({"a", kF1, kF10, kF11, kF12, "b"}), "ab", "ab"},
+        {"FunctionKeysKeepInsert", Keys({"abc", kHome, kInsert, kF1, "X"}), "Xabc", "Xabc"},
         {"OtherKeysBeep",
-         Keys({"a", kUp, kDown, kPgUp, kCtrlHome, kCtrlPgDn, kAltA, Ctrl('G'), Ctrl('L'), Ctrl('^'),
-               Ctrl('_'), "b"}),
-         "ab", "ab", 10},
-        {"BeepingKeysKeepInsert", Keys({"abc", kHome, kIns, kUp, "X"}), "Xabc", "Xabc", 1},
+         Keys({"a", kUp, kDown, kPageUp, kCtrlHome, kCtrlPageDown, kCtrlPageUp, kShiftF11, kAltA, Ctrl('G'),
+               Ctrl('L'), Ctrl('^'), Ctrl('_'), "b"}),
+         "ab", "ab", 12},
+        {"BeepingKeysKeepInsert", Keys({"abc", kHome, kInsert, kUp, "X"}), "Xabc", "Xabc", 1},
         {"ControlLettersAndCtrlBackspaceAreTyped", Keys({"a", Ctrl('A'), Ctrl('Z'), "\x7f"}),
          "a\x01\x1a\x7f", "a\x01\x1a\x7f"},
     };
@@ -166,6 +130,10 @@ protected:
         std::string field;
         int bells;
         friend bool operator==(const Outcome&, const Outcome&) = default;
+        friend void PrintTo(const Outcome& o, std::ostream* out) {
+            *out << "value " << ::testing::PrintToString(o.value) << ", field "
+                 << ::testing::PrintToString(o.field) << ", " << o.bells << " bells";
+        }
     };
 
     Outcome Run(bool slowly) {
@@ -211,20 +179,20 @@ TEST_F(LineInputTest, EchoesInTheColoursOfTheCall) {
 }
 
 TEST_F(LineInputTest, RefusedLineIsAskedForAgainUnderRedoFromStart) {
-    for (const char* refused : {"a,b", "\"ab\"c", "\"a\" ,"}) {
-        SCOPED_TRACE(refused);
+    const std::string refusedLines[] = {"a,b", "\"ab\"c", "\"a\" ,"};
+    ForEachCase(refusedLines, [&](const std::string& refused) {
         SetUp();
         Locate(console, 4, 1);
         PrintText(console, "row between", false);
         Locate(console, 3, 10);
-        device.Type(std::string(refused) + "\rok\r");
+        device.Type(refused + "\rok\r");
         EXPECT_EQ(ReadLine(console, "? "), "ok");
-        EXPECT_EQ(Row(3).substr(9, 2 + std::string(refused).size()), std::string("? ") + refused);
+        EXPECT_EQ(Row(3).substr(9, 2 + refused.size()), "? " + refused);
         EXPECT_EQ(Row(4).substr(0, 11), "row between");  // left as it was
         EXPECT_EQ(Row(5).substr(0, 16), "Redo from start ");
         EXPECT_EQ(Row(6).substr(0, 5), "? ok ");  // a fresh, empty line under the prompt
         EXPECT_EQ(Cursor(), std::make_pair(7, 1));
-    }
+    });
 }
 
 TEST_F(LineInputTest, ContinuePromptAtRow24LeavesTheCursorOnRow25) {
@@ -265,20 +233,23 @@ TEST_F(LineInputTest, PromptEndingInColumn80OnTheBottomRowScrollsFirst) {
 }
 
 TEST_F(LineInputTest, CursorShapeFollowsTheMode) {
-    Locate(console, 20, 22);
-    device.Type("abc");
-    device.PressSlowly(kHome);
-    device.PressSlowly(kIns);
-    EXPECT_THROW(ReadLine(console, ""), ScriptExhausted);
-    EXPECT_EQ(device.shownCursor, (CursorView{20, 22, CursorShape::HalfBlock}));
-
-    SetUp();
-    Locate(console, 20, 22);
-    device.Type("abc");
-    device.PressSlowly(kIns);
-    device.PressSlowly(kLeft);
-    EXPECT_THROW(ReadLine(console, ""), ScriptExhausted);
-    EXPECT_EQ(device.shownCursor, (CursorView{20, 24, CursorShape::Underline}));
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // after "abc"
+        CursorView shown;       // while the next key is awaited
+    };
+    const Case cases[] = {
+        {"insert mode: half a block", {kHome, kInsert}, {20, 22, CursorShape::HalfBlock}},
+        {"Left ends insert mode: an underline", {kInsert, kLeft}, {20, 24, CursorShape::Underline}},
+    };
+    ForEachCase(cases, [&](const Case& c) {
+        SetUp();
+        Locate(console, 20, 22);
+        device.Type("abc");
+        QueueSlowly(c.keys);
+        EXPECT_THROW(ReadLine(console, ""), ScriptExhausted);
+        EXPECT_EQ(device.shownCursor, c.shown);
+    });
 }
 
 TEST_F(LineInputTest, LineWrapsOntoTheNextRowAboveTheBottom) {
@@ -343,21 +314,25 @@ TEST_F(LineInputTest, TextEndingInColumn80ShowsTheCursorOnTheNextRow) {
 }
 
 TEST_F(LineInputTest, LineStopsAt255Bytes) {
-    Locate(console, 20, 22);
-    device.Type(std::string(255, 'a'));
-    device.TypeSlowly("b\r");
-    EXPECT_EQ(ReadLine(console, ""), std::string(255, 'a'));
-    EXPECT_EQ(device.bells, 1);
-
-    // Overwriting does not lengthen the line, so it is allowed at the limit.
-    SetUp();
-    device.bells = 0;
-    Locate(console, 20, 22);
-    device.Type(std::string(255, 'a'));
-    device.Press(kHome);
-    device.Type("b\r");
-    EXPECT_EQ(ReadLine(console, ""), "b" + std::string(254, 'a'));
-    EXPECT_EQ(device.bells, 0);
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // typed slowly after 255 letters
+        std::string value;
+        int bells;
+    };
+    const Case cases[] = {
+        {"a 256th byte is refused", Keys({"b", kEnter}), std::string(255, 'a'), 1},
+        {"overwriting does not lengthen the line", Keys({kHome, "b", kEnter}), "b" + std::string(254, 'a'), 0},
+    };
+    ForEachCase(cases, [&](const Case& c) {
+        SetUp();
+        device.bells = 0;
+        Locate(console, 20, 22);
+        device.Type(std::string(255, 'a'));
+        QueueSlowly(c.keys);
+        EXPECT_EQ(ReadLine(console, ""), c.value);
+        EXPECT_EQ(device.bells, c.bells);
+    });
 }
 
 // Letters typed ahead enter in groups of up to 16; a group that would pass
@@ -376,8 +351,7 @@ TEST_F(LineInputTest, TypedAheadGroupPassingTheLimitIsRefusedWhole) {
         {"the same typed slowly", 245, 16, true, 10, 6},
         {"the 17th starts a new group", 240, 17, false, 1, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ForEachCase(cases, [&](const Case& c) {
         SetUp();
         device.bells = 0;
         Locate(console, 20, 22);
@@ -390,7 +364,7 @@ TEST_F(LineInputTest, TypedAheadGroupPassingTheLimitIsRefusedWhole) {
         }
         EXPECT_EQ(ReadLine(console, ""), std::string(c.before, 'a') + std::string(c.accepted, 'b'));
         EXPECT_EQ(device.bells, c.bells);
-    }
+    });
 }
 
 TEST_F(LineInputTest, TabPassingTheLimitIsRefused) {
@@ -404,33 +378,30 @@ TEST_F(LineInputTest, TabPassingTheLimitIsRefused) {
 
 TEST_F(LineInputTest, CtrlCStopsWithTheCursorAtTheEndOfTheText) {
     struct Case {
+        const char* name;
         int column;
         std::size_t length;
         std::pair<int, int> cursor;
     };
     const Case cases[] = {
-        {22, 3, {20, 25}},
-        {71, 10, {21, 1}},  // the text ends in column 80
+        {"a short text", 22, 3, {20, 25}},
+        {"a text ending in column 80", 71, 10, {21, 1}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.column);
+    ForEachCase(cases, [&](const Case& c) {
         SetUp();
         device.discards = 0;
         Locate(console, 20, c.column);
         device.Type(std::string(c.length, 'a'));
         device.Press(kHome);
-        device.Press(Ctrl('C'));
+        device.Press(kCtrlC);
         device.Type("typed after");
-        try {
-            ReadLine(console, "");
-            ADD_FAILURE() << "Ctrl+C did not stop";
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.kind, ProgramEnd::Kind::Break);
-        }
+        const std::optional<ProgramEnd> end = EndOf([&] { ReadLine(console, ""); });
+        ASSERT_TRUE(end) << "Ctrl+C did not stop";
+        EXPECT_EQ(end->kind, ProgramEnd::Kind::Break);
         EXPECT_EQ(Cursor(), c.cursor);
         EXPECT_EQ(device.discards, 1);
         EXPECT_TRUE(device.keys.empty());
-    }
+    });
 }
 
 }  // namespace

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "console/line_value.h"
+#include "tests/support/case_table.h"
 
 namespace tunario {
 namespace {
 
-struct Case {
-    const char* line;
-    std::optional<std::string> value;  // nothing: refused, "Redo from start"
-};
+using testing::Case;
+using testing::ExpectEach;
 
 TEST(LineValueTest, TakesOneValueOrRefusesTheLine) {
-    const Case cases[] = {
+    // The line and its value; nothing: refused with "Redo from start".
+    const Case<const char*, std::optional<std::string>> cases[] = {
         {"", ""},
         {"   ", ""},
         {"beat", "beat"},
@@ -37,10 +37,7 @@ TEST(LineValueTest, TakesOneValueOrRefusesTheLine) {
         {"\"\"", ""},
         {"\"", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(LineValue(c.line), c.value);
-    }
+    ExpectEach(cases, LineValue);
 }
 
 }  // namespace

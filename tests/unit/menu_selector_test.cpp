@@ -3,26 +3,27 @@
 
 #include "app/main_screen.h"
 #include "app/menu_selector.h"
+#include "tests/support/case_table.h"
+#include "tests/support/keys.h"
 #include "tests/support/memory_device.h"
 
 namespace tunario {
 namespace {
 
+using testing::ExtendedKey;
+using testing::ForEachCase;
+using testing::Keys;
 using testing::MemoryDevice;
 using testing::RowText;
-
-constexpr Key kUp{72, true};
-constexpr Key kDown{80, true};
-constexpr Key kLeft{75, true};
-constexpr Key kF1{59, true};
-constexpr Key kEnter{13, false};
+using namespace testing::key;
 
 const MenuCaptionList kCaptions = {"never shown", "Search Database for Artist", "Search Database for Title",
                                    "Show Hits by Year", "Show Hits by Weeks at #1", "Quit to DOS"};
 
 class MenuSelectorTest : public ::testing::Test {
 protected:
-    int Run(std::initializer_list<Key> keys) {
+    // Paints the main screen and runs the menu on `keys`; the entry chosen.
+    int Run(const std::vector<Key>& keys) {
         for (Key key : keys) device.Press(key);
         MainScreen(console);
         float choice = 0;
@@ -53,36 +54,28 @@ TEST_F(MenuSelectorTest, KeysChooseEntries) {
         int choice;
         int barOnScreen;  // where the bar stands when the selector returns
     };
-    const Key digit3{'3', false};
     const Case cases[] = {
         {"Enter at once", {kEnter}, 1, 1},
         {"Down, Enter", {kDown, kEnter}, 2, 2},
         {"Up wraps to the last entry", {kUp, kEnter}, 5, 5},
         {"Down wraps to the first entry", {kDown, kDown, kDown, kDown, kDown, kEnter}, 1, 1},
-        {"digit chooses before the bar moves", {kDown, digit3}, 3, 2},
-        {"plain H and P never move the bar", {{'H', false}, {'P', false}, {'P', false}, kEnter}, 1, 1},
-        {"Alt+N chooses entry 1", {kDown, kDown, {49, true}}, 1, 3},
-        {"Alt+M chooses entry 2", {{50, true}}, 2, 1},
-        {"other keys only redraw",
-         {{'0', false}, {'6', false}, {'9', false}, {'x', false}, {27, false}, kLeft, kF1, {3, false}, kEnter},
-         1,
-         1},
-        {"digit 5 quits", {{'5', false}}, 5, 1},
+        {"digit chooses before the bar moves", Keys({kDown, "3"}), 3, 2},
+        {"plain H and P never move the bar", Keys({"HPP", kEnter}), 1, 1},
+        {"Alt+N chooses entry 1", {kDown, kDown, kAltN}, 1, 3},
+        {"Alt+M chooses entry 2", {kAltM}, 2, 1},
+        {"other keys only redraw", Keys({"069x", kEscape, kLeft, kF1, kCtrlC, kEnter}), 1, 1},
+        {"digit 5 quits", Keys({"5"}), 5, 1},
+        {"a discarded extended key yields nothing", {kAltEscape, kDown, kEnter}, 2, 2},
+        {"Alt+, (51, the byte of 3) is discarded", {ExtendedKey(scan_code::kAltM + 1), kEnter}, 1, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ForEachCase(cases, [&](const Case& c) {
         device.keys.clear();
-        for (Key key : c.keys) device.Press(key);
-        MainScreen(console);
-        float choice = 0;
-        const float column = 20;
-        MenuSelector(console, kCaptions, choice, column);
-        EXPECT_EQ(choice, c.choice);
+        EXPECT_EQ(Run(c.keys), c.choice);
         EXPECT_EQ(HighlightedEntry(), c.barOnScreen);
         EXPECT_TRUE(device.keys.empty());
         EXPECT_EQ(console.state.foreground, 15);
         EXPECT_EQ(console.state.background, 4);
-    }
+    });
 }
 
 TEST_F(MenuSelectorTest, EntriesAreDrawnFromColumn25AsWideAsTheirText) {
@@ -101,11 +94,6 @@ TEST_F(MenuSelectorTest, EntriesAreDrawnFromColumn25AsWideAsTheirText) {
 TEST_F(MenuSelectorTest, EveryCallStartsWithTheBarOnEntry1) {
     EXPECT_EQ(Run({kUp, kUp, kEnter}), 4);
     EXPECT_EQ(Run({kEnter}), 1);
-}
-
-TEST_F(MenuSelectorTest, DiscardedExtendedKeysChangeNothing) {
-    // Scan code 1 (Alt+Esc) is not passed on: it yields no key at all.
-    EXPECT_EQ(Run({{1, true}, kDown, kEnter}), 2);
 }
 
 }  // namespace

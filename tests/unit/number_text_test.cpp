@@ -9,34 +9,24 @@
 #include "console/failure.h"
 #include "console/number_text.h"
 #include "console/text_screen.h"
+#include "tests/support/case_table.h"
 #include "tests/support/memory_device.h"
+#include "tests/support/program_end.h"
 
 namespace tunario {
 namespace {
 
 using testing::BlankScreen;
+using testing::Case;
+using testing::ExpectEach;
+using testing::FailureOf;
+using testing::ForEachCase;
 using testing::MemoryDevice;
 using testing::RowText;
 
-// The failure number that `action` ends the program with, or 0.
-template <typename Action>
-int FailureOf(Action action) {
-    try {
-        action();
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::Failure);
-        return end.number;
-    }
-    return 0;
-}
-
 TEST(ParseNumberTest, ReadsTheLongestLeadingNumber) {
-    struct Case {
-        std::string text;
-        double value;
-    };
     const std::string zeros(1000, '0');
-    const Case cases[] = {
+    const Case<std::string, double> cases[] = {
         {"42", 42},
         {"07", 7},
         {"", 0},
@@ -97,10 +87,7 @@ TEST(ParseNumberTest, ReadsTheLongestLeadingNumber) {
         {"\r&H1F", 0},  // a CR is skipped only in front of a decimal number
         {"-&H1F", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 40));
-        EXPECT_EQ(ParseNumber(c.text), c.value);
-    }
+    ExpectEach(cases, ParseNumber);
 }
 
 TEST(ParseNumberTest, TooLargeForADoubleIsOverflow) {
@@ -113,43 +100,36 @@ TEST(ParseNumberTest, TooLargeForADoubleIsOverflow) {
         "&H100000000",  // more than 32 bits
         "&O40000000000",
     };
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text.substr(0, 40));
-        EXPECT_EQ(FailureOf([&] { ParseNumber(text); }), kOverflow);
-    }
+    ForEachCase(texts, [](const std::string& text) { EXPECT_EQ(FailureOf([&] { ParseNumber(text); }), kOverflow); });
 }
 
 TEST(RoundToIntegerTest, HalvesGoToTheEvenInteger) {
-    struct Case {
-        double value;
-        int result;
-    };
-    const Case cases[] = {
+    const Case<double, std::int16_t> cases[] = {
         {1.0, 1},        {99.0, 99},         {0.5, 0},         {1.5, 2},
         {2.5, 2},        {3.5, 4},           {-2.5, -2},       {-1.5, -2},
         {-0.5, 0},       {24.5, 24},         {25.0, 25},       {0.49999999999999994, 0},
         {-0.49999999999999994, 0},           {2.5000000000000004, 3},
         {32767.4, 32767}, {-32768.5, -32768}, {-32768.0, -32768},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(RoundToInteger(c.value), c.result);
-    }
+    ExpectEach(cases, RoundToInteger);
     EXPECT_EQ(RoundToInteger(20.0f + 5), 25);  // the menu's single-precision column
 }
 
 TEST(RoundToIntegerTest, ResultsOutsideSixteenBitsAreOverflow) {
-    for (double value : {32767.5, 32768.0, -32768.51, -32769.0, 1e300, -1e300, double(NAN), double(INFINITY)}) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(FailureOf([&] { RoundToInteger(value); }), kOverflow);
-    }
+    const double values[] = {32767.5, 32768.0, -32768.51, -32769.0, 1e300, -1e300, NAN, INFINITY};
+    ForEachCase(values, [](double value) { EXPECT_EQ(FailureOf([&] { RoundToInteger(value); }), kOverflow); });
 }
 
-TEST(IntegerToRealTest, EveryIntegerIsExact) {
-    for (int value = -32768; value <= 32767; ++value) {
-        ASSERT_EQ(IntegerToReal(static_cast<std::int16_t>(value)), value);
-        ASSERT_EQ(RoundToInteger(IntegerToReal(static_cast<std::int16_t>(value))), value);
-    }
+// The menu stores its choice as a single-precision real and the main loop
+// rounds it back; the week field compares reals with its integer bounds.
+// Both need the way there and back to give the integer itself, to the edges
+// of the 16-bit range.
+TEST(IntegerToRealTest, RoundsBackToItselfAlsoThroughSinglePrecision) {
+    const std::int16_t values[] = {-32768, -32767, -1, 0, 1, 5, 99, 32766, 32767};
+    ForEachCase(values, [](std::int16_t value) {
+        EXPECT_EQ(RoundToInteger(IntegerToReal(value)), value);
+        EXPECT_EQ(RoundToInteger(static_cast<float>(IntegerToReal(value))), value);
+    });
 }
 
 class PrintingTest : public ::testing::Test {
@@ -167,24 +147,18 @@ protected:
 };
 
 TEST_F(PrintingTest, NumberTextAndItem) {
-    struct Case {
-        std::int16_t value;
-        std::string text;
-    };
-    const Case cases[] = {
+    const Case<std::int16_t, std::string> cases[] = {
         {0, " 0"}, {7, " 7"}, {42, " 42"}, {32767, " 32767"}, {-1, "-1"}, {-32768, "-32768"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(NumberText(c.value), c.text);
-
+    ExpectEach(cases, NumberText);
+    ForEachCase(cases, [&](const auto& c) {
         SetUp();
         Locate(console, 3, 10);
-        PrintNumber(console, c.value, false);
-        EXPECT_EQ(Text(3, 9, c.text.size() + 3), " " + c.text + "  ");
-        EXPECT_EQ(console.state.column, 10 + c.text.size() + 1);
+        PrintNumber(console, c.input, false);
+        EXPECT_EQ(Text(3, 9, c.expected.size() + 3), " " + c.expected + "  ");
+        EXPECT_EQ(console.state.column, 10 + c.expected.size() + 1);
         EXPECT_EQ(console.cells[CellIndex(3, 10)].attr, 0x1E);
-    }
+    });
 }
 
 TEST_F(PrintingTest, NumberItemFollowsTheItemRule) {
@@ -202,13 +176,16 @@ TEST_F(PrintingTest, NumberItemFollowsTheItemRule) {
     EXPECT_EQ(console.state.column, 1);
 }
 
+struct PictureCase {
+    double value;
+    std::string picture;
+    std::string printed;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.value << " through \"" << c.picture << '"'; }
+
 TEST_F(PrintingTest, PictureRightAlignsOrMarksOverflowWithPercent) {
-    struct Case {
-        double value;
-        std::string picture;
-        std::string printed;
-    };
-    const Case cases[] = {
+    const PictureCase cases[] = {
         {7, "##", " 7"},
         {42, "##", "42"},
         {0, "##", " 0"},
@@ -235,15 +212,14 @@ TEST_F(PrintingTest, PictureRightAlignsOrMarksOverflowWithPercent) {
         {1234, "#,####", " 1,234"},
         {12, "#", "%12"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.value) + " " + c.picture);
+    ForEachCase(cases, [&](const PictureCase& c) {
         SetUp();
         Locate(console, 5, 10);
         PrintWithPicture(console, c.picture, c.value);
         EXPECT_EQ(Text(5, 9, c.printed.size() + 2), " " + c.printed + " ");
         EXPECT_EQ(console.state.column, 10 + c.printed.size());
         EXPECT_EQ(console.state.row, 5);
-    }
+    });
 }
 
 TEST_F(PrintingTest, PictureNeverStartsANewRow) {

@@ -4,17 +4,14 @@
 
 #include "console/failure.h"
 #include "search/read_record_if.h"
+#include "tests/support/record_line.h"
 #include "tests/support/temp_directory.h"
 
 namespace tunario {
 namespace {
 
+using testing::RecordLine;
 using testing::TempDirectory;
-
-std::string Line(const RecordView& r) {
-    return std::string(r.date) + '|' + std::to_string(r.weeks) + '|' + std::string(r.title) + '|' +
-           std::string(r.artist) + '|' + std::string(r.kind) + '|' + std::string(r.extra);
-}
 
 TEST(ReadRecordIfTest, StoresOnlyWantedRecordsAndFailsAlike) {
     TempDirectory directory;
@@ -32,11 +29,11 @@ TEST(ReadRecordIfTest, StoresOnlyWantedRecordsAndFailsAlike) {
         while (!AtEnd(file)) {
             std::string view;
             const bool wanted = ReadRecordIf(file, record, [&](const RecordView& r) {
-                view = Line(r);
+                view = RecordLine(r);
                 return r.artist.find("Beat") != std::string_view::npos;
             });
             seen.push_back(view);
-            if (wanted) stored.push_back(Line(ViewOf(record)));
+            if (wanted) stored.push_back(RecordLine(record));
         }
         FAIL() << "the cut record did not fail";
     } catch (const ProgramEnd& end) {

@@ -3,11 +3,15 @@
 
 #include "console/failure.h"
 #include "search/result_listing.h"
+#include "tests/support/case_table.h"
 #include "tests/support/memory_device.h"
+#include "tests/support/program_end.h"
 
 namespace tunario {
 namespace {
 
+using testing::FailureOf;
+using testing::ForEachCase;
 using testing::MemoryDevice;
 using testing::Padded;
 using testing::RowText;
@@ -92,14 +96,13 @@ TEST_F(ResultListingTest, LongTextsPushWhatFollowsToTheNextRow) {
         {"date of 11 starts a new row", Record("s", 1, "A", "T", "01/01/19999"),
          {"Single  1 A" + std::string(19, ' ') + "T", "01/01/19999"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ForEachCase(cases, [&](const Case& c) {
         SetUp();
         List({c.record});
         for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(Row(3 + i), Padded(c.rows[i]));
         EXPECT_EQ(console.state.row, 3 + c.rows.size());
         EXPECT_EQ(console.state.column, 1);
-    }
+    });
 }
 
 TEST_F(ResultListingTest, NoMatchPutsTheTotalsOnRow3) {
@@ -149,12 +152,8 @@ TEST_F(ResultListingTest, ARecordPastRow25ScrollsBeforeThePause) {
 
 TEST_F(ResultListingTest, CountersStopAtTheirLimitWithOverflow) {
     totals.singles = 32767;
-    try {
-        ListingRow(console, Record("s", 1), totals);
-        FAIL() << "no overflow";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.number, kOverflow);
-    }
+    EXPECT_EQ(FailureOf([&] { ListingRow(console, Record("s", 1), totals); }), kOverflow);
+    EXPECT_EQ(totals.singles, 32767);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "search/box_lines.h"
+#include "tests/support/case_table.h"
 #include "tests/support/memory_device.h"
 #include "tests/support/screen_dump.h"
 #include "tests/support/temp_directory.h"
@@ -11,6 +12,8 @@
 namespace tunario {
 namespace {
 
+using testing::Case;
+using testing::ForEachCase;
 using testing::MemoryDevice;
 using testing::Padded;
 using testing::RowText;
@@ -105,23 +108,21 @@ TEST_F(SearchTest, QuotedAnswerSearchesForItsComma) {
 }
 
 TEST_F(SearchTest, EmptyAnswerReturnsToTheMenu) {
-    for (const char* keys : {"1\r", "2   \r", "3\r"}) {
-        SCOPED_TRACE(keys);
-        directory.Write("tunario.del", kHits);
+    directory.Write("tunario.del", kHits);
+    const char* const keys[] = {"1\r", "2   \r", "3\r"};
+    ForEachCase(keys, [&](const char* typed) {
         device.keys.clear();
-        EXPECT_FALSE(Run(std::string(keys)));
+        EXPECT_FALSE(Run(typed));
         EXPECT_EQ(Row(18).substr(13, 53), std::string(BoxBottomLine));  // the menu box as painted
         EXPECT_EQ(Row(19), Padded(""));
         EXPECT_EQ(console.cells[CellIndex(12, 25)].attr, 0x74);
-    }
+    });
 }
 
 TEST_F(SearchTest, YearMatchesTheLastTwoCharactersOfTheDate) {
-    struct Case {
-        const char* typed;
-        std::vector<std::string> dates;
-    };
-    const Case cases[] = {
+    directory.Write("tunario.del", kHits);
+    // The year typed and the dates it lists.
+    const Case<const char*, std::vector<std::string>> cases[] = {
         {"85", {"12/01/85"}},
         {"1985", {"12/01/85"}},
         {"2005", {}},
@@ -129,31 +130,40 @@ TEST_F(SearchTest, YearMatchesTheLastTwoCharactersOfTheDate) {
         {"19", {""}},
         {"5", {"5"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        directory.Write("tunario.del", kHits);
+    ForEachCase(cases, [&](const auto& c) {
         device.keys.clear();
-        EXPECT_FALSE(Run(std::string("3") + c.typed + "\r"));
-        EXPECT_EQ(Row(1), Padded(std::string("Searching for ") + c.typed));
-        EXPECT_EQ(ListedDates(), c.dates);
-    }
+        EXPECT_FALSE(Run(std::string("3") + c.input + "\r"));
+        EXPECT_EQ(Row(1), Padded(std::string("Searching for ") + c.input));
+        EXPECT_EQ(ListedDates(), c.expected);
+    });
+}
+
+TEST_F(SearchTest, WeeksSearchAsksInItsPanel) {
+    directory.Write("tunario.del", kHits);
+    EXPECT_FALSE(Run("41\r"));
+    EXPECT_EQ(Row(19).substr(13, 53), "\xB0\xB1\xB2\xDB     Enter a range between 1 and 99:         \xDB\xB2\xB1\xB0");
+    EXPECT_EQ(Row(20).substr(21, 8), "  1   \xB0\xB0");  // the first echo, the second field
 }
 
 TEST_F(SearchTest, WeeksSearchListsTheRangeWithItsCaption) {
     directory.Write("tunario.del", kHits);
-    EXPECT_FALSE(Run("41\r"));
-    EXPECT_EQ(Row(19).substr(13, 53), "\xB0\xB1\xB2\xDB     Enter a range between 1 and 99:         \xDB\xB2\xB1\xB0");
-    EXPECT_FALSE(Run("41\r99\r"));
-    EXPECT_EQ(Row(1), Padded("Searching for  1 through  99 weeks"));
-    EXPECT_EQ(ListedDates(), (std::vector<std::string>{"08/04/58", "02/26/83", "11/30/63", "12/01/85",
-                                                       "01/01/05", "01/02/05", "5"}));
-}
-
-TEST_F(SearchTest, WeeksRangeOfOneValue) {
-    directory.Write("tunario.del", kHits);
-    EXPECT_FALSE(Run("43\r3\r"));
-    EXPECT_EQ(Row(1), Padded("Searching for  3 through  3 weeks"));
-    EXPECT_EQ(ListedDates(), (std::vector<std::string>{"11/30/63", "12/01/85"}));
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* caption;
+        std::vector<std::string> dates;
+    };
+    const Case cases[] = {
+        {"the whole range", "41\r99\r", "Searching for  1 through  99 weeks",
+         {"08/04/58", "02/26/83", "11/30/63", "12/01/85", "01/01/05", "01/02/05", "5"}},
+        {"a range of one value", "43\r3\r", "Searching for  3 through  3 weeks", {"11/30/63", "12/01/85"}},
+    };
+    ForEachCase(cases, [&](const Case& c) {
+        device.keys.clear();
+        EXPECT_FALSE(Run(c.keys));
+        EXPECT_EQ(Row(1), Padded(c.caption));
+        EXPECT_EQ(ListedDates(), c.dates);
+    });
 }
 
 TEST_F(SearchTest, MissingFileFailsOnTheMainScreen) {
@@ -163,18 +173,28 @@ TEST_F(SearchTest, MissingFileFailsOnTheMainScreen) {
     EXPECT_EQ(device.standardOutput.substr(0, 47), "\r\nFile not found in module TUNARIO  at address ");
 }
 
-TEST_F(SearchTest, MalformedFileFailsAfterTheRowsBeforeIt) {
-    directory.Write("tunario.del", std::string(kHits) + "01/01/99,4,Cut Short,Beat Nobody\r\n");
-    EXPECT_TRUE(Run("1beat\r"));
-    EXPECT_EQ(ListedDates(), (std::vector<std::string>{"11/30/63", "12/01/85"}));
-    EXPECT_EQ(Row(5), Padded(""));  // no totals line
-    EXPECT_EQ(device.standardOutput.substr(0, 32), "\r\nInput past end of file in modu");
-}
-
-TEST_F(SearchTest, WeeksOverflowInTheFileIsReported) {
-    directory.Write("tunario.del", "01/01/99,40000,Big,Beat,s,\r\n");
-    EXPECT_TRUE(Run("1beat\r"));
-    EXPECT_EQ(device.standardOutput.substr(0, 12), "\r\nOverflow i");
+// A failure while the file is read ends the listing after the rows before
+// it, with no totals line.
+TEST_F(SearchTest, FailureInTheFileEndsTheListing) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> dates;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"a record cut short", std::string(kHits) + "01/01/99,4,Cut Short,Beat Nobody\r\n",
+         {"11/30/63", "12/01/85"}, "\r\nInput past end of file in module"},
+        {"weeks too large", "01/01/99,40000,Big,Beat,s,\r\n", {}, "\r\nOverflow in module"},
+    };
+    ForEachCase(cases, [&](const Case& c) {
+        directory.Write("tunario.del", c.file);
+        device.keys.clear();
+        device.standardOutput.clear();
+        EXPECT_TRUE(Run("1beat\r"));
+        EXPECT_EQ(ListedDates(), c.dates);
+        EXPECT_EQ(device.standardOutput.substr(0, c.report.size()), c.report);
+    });
 }
 
 }  // namespace

@@ -5,24 +5,35 @@
 #include <string>
 
 #include "search/text_match.h"
+#include "tests/support/case_table.h"
 
 namespace tunario {
 namespace {
 
+using testing::Case;
+using testing::ExpectEach;
+using testing::ForEachCase;
+
 TEST(TextMatchTest, UpperCaseFoldsOnlyAToZ) {
-    EXPECT_EQ(UpperCaseAZ("abc xyz ABC 09"), "ABC XYZ ABC 09");
-    // Neighbours of the letters and code page 437 letters stay as they are.
-    EXPECT_EQ(UpperCaseAZ("`{@[\x82\x81\xA4"), "`{@[\x82\x81\xA4");
-    EXPECT_EQ(UpperCaseAZ(""), "");
+    const Case<const char*, std::string> cases[] = {
+        {"abc xyz ABC 09", "ABC XYZ ABC 09"},
+        // Neighbours of the letters and code page 437 letters stay as they are.
+        {"`{@[\x82\x81\xA4", "`{@[\x82\x81\xA4"},
+        {"", ""},
+    };
+    ExpectEach(cases, UpperCaseAZ);
 }
 
+struct ContainsCase {
+    const char* text;
+    const char* key;
+    bool found;
+};
+
+void PrintTo(const ContainsCase& c, std::ostream* out) { *out << '"' << c.key << "\" in \"" << c.text << '"'; }
+
 TEST(TextMatchTest, ContainsFoldsTheTextOnly) {
-    struct Case {
-        const char* text;
-        const char* key;
-        bool found;
-    };
-    const Case cases[] = {
+    const ContainsCase cases[] = {
         {"The Beatles", "BEAT", true},
         {"the beatles", "BEATLES", true},
         {"tHe BeAtLeS", "THE BEATLES", true},
@@ -43,10 +54,7 @@ TEST(TextMatchTest, ContainsFoldsTheTextOnly) {
         {"Dave \"Baby\" Cortez", "\"BABY\"", true},
         {"Simon & Garfunkel", "& G", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " / " + c.key);
-        EXPECT_EQ(ContainsUpperCased(c.text, c.key), c.found);
-    }
+    ForEachCase(cases, [](const ContainsCase& c) { EXPECT_EQ(ContainsUpperCased(c.text, c.key), c.found); });
 }
 
 TEST(TextMatchTest, AgreesWithSearchingTheUpperCasedText) {

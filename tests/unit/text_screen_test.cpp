@@ -4,15 +4,20 @@
 
 #include "console/failure.h"
 #include "console/text_screen.h"
+#include "tests/support/case_table.h"
 #include "tests/support/memory_device.h"
+#include "tests/support/program_end.h"
 
 namespace tunario {
 namespace {
 
 using testing::BlankScreen;
+using testing::FailureOf;
+using testing::ForEachCase;
 using testing::MemoryDevice;
 using testing::Padded;
 using testing::RowText;
+using namespace control_byte;
 
 class TextScreenTest : public ::testing::Test {
 protected:
@@ -30,23 +35,23 @@ protected:
 
 TEST_F(TextScreenTest, ItemRuleStartsATextThatDoesNotFitOnAFreshRow) {
     struct Case {
+        const char* name;
         int column;
         std::size_t length;
         std::pair<int, int> cursorAfter;
     };
     const Case cases[] = {
-        {75, 12, {6, 13}},  // 6 columns left: new row first
-        {69, 12, {5, 81}},  // exactly fits: ends in column 80, pending position
-        {1, 85, {6, 6}},    // longer than a row from column 1: no new row, wraps
-        {14, 53, {5, 67}},
+        {"6 columns left: new row first", 75, 12, {6, 13}},
+        {"exactly fits: ends in column 80, pending position", 69, 12, {5, 81}},
+        {"longer than a row from column 1: no new row, wraps", 1, 85, {6, 6}},
+        {"a box line from column 14", 14, 53, {5, 67}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.column);
+    ForEachCase(cases, [&](const Case& c) {
         SetUp();
         Locate(console, 5, c.column);
         PrintText(console, std::string(c.length, 'x'), false);
         EXPECT_EQ(Cursor(), c.cursorAfter);
-    }
+    });
 }
 
 TEST_F(TextScreenTest, LineEndFromThePendingPositionMovesDownOneRow) {
@@ -76,30 +81,30 @@ TEST_F(TextScreenTest, EmptyTextNeverMovesTheCursor) {
 
 TEST_F(TextScreenTest, TabMovesWithBlanksOrStartsANewRow) {
     struct Case {
-        std::string before;
+        const char* name;
+        std::size_t before;  // bytes printed from column 1 first
         int target;
         std::pair<int, int> cursorAfter;
     };
     const Case cases[] = {
-        {std::string(24, 'x'), 31, {10, 31}},
-        {std::string(30, 'x'), 31, {10, 31}},
-        {std::string(39, 'x'), 31, {11, 31}},
-        {"Album", 8, {10, 8}},
-        {"Single", 8, {10, 8}},
-        {"", 81, {10, 1}},
-        {"", 90, {10, 10}},
-        {"abc", 0, {11, 1}},
-        {"abc", -7, {11, 1}},
-        {std::string(80, 'x'), 8, {11, 8}},  // from the pending position
+        {"six blanks to 31", 24, 31, {10, 31}},
+        {"on 31: nothing", 30, 31, {10, 31}},
+        {"past 31: a new row", 39, 31, {11, 31}},
+        {"after Album", 5, 8, {10, 8}},
+        {"after Single", 6, 8, {10, 8}},
+        {"81 is column 1", 0, 81, {10, 1}},
+        {"90 is column 10", 0, 90, {10, 10}},
+        {"0 is column 1", 3, 0, {11, 1}},
+        {"negative is column 1", 3, -7, {11, 1}},
+        {"from the pending position", 80, 8, {11, 8}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.before + " -> " + std::to_string(c.target));
+    ForEachCase(cases, [&](const Case& c) {
         SetUp();
         Locate(console, 10, 1);
-        PrintText(console, c.before, false);
+        PrintText(console, std::string(c.before, 'x'), false);
         Tab(console, c.target);
         EXPECT_EQ(Cursor(), c.cursorAfter);
-    }
+    });
     // The blanks overwrite in the current colours.
     SetUp();
     Locate(console, 12, 1);
@@ -120,38 +125,40 @@ TEST_F(TextScreenTest, ControlBytesActInsteadOfShowing) {
     };
     SetPrintWindow(console, 3, 20);
     const Case cases[] = {
-        {"tab from 1", {5, 1}, 9, {5, 9}},
-        {"tab from 9", {5, 9}, 9, {5, 17}},
-        {"tab from 75", {5, 75}, 9, {5, 81}},
-        {"LF", {5, 40}, 10, {6, 1}},
-        {"CR", {5, 40}, 13, {6, 1}},
-        {"home", {7, 40}, 11, {3, 1}},
-        {"right", {5, 40}, 28, {5, 41}},
-        {"right at 80", {5, 80}, 28, {6, 1}},
-        {"right at 80 of bottom", {20, 80}, 28, {20, 80}},
-        {"left", {5, 40}, 29, {5, 39}},
-        {"left at 1", {5, 1}, 29, {4, 80}},
-        {"left at 1 of top", {3, 1}, 29, {3, 1}},
-        {"up", {5, 40}, 30, {4, 40}},
-        {"up at top", {3, 40}, 30, {3, 40}},
-        {"up on row 25", {25, 40}, 30, {25, 40}},
-        {"down", {5, 40}, 31, {6, 40}},
-        {"down at bottom", {20, 40}, 31, {20, 40}},
+        {"tab from 1", {5, 1}, kTab, {5, 9}},
+        {"tab from 9", {5, 9}, kTab, {5, 17}},
+        {"tab from 75", {5, 75}, kTab, {5, 81}},
+        {"LF", {5, 40}, kLineFeed, {6, 1}},
+        {"CR", {5, 40}, kCarriageReturn, {6, 1}},
+        {"home", {7, 40}, kHome, {3, 1}},
+        {"right", {5, 40}, kCursorRight, {5, 41}},
+        {"right at 80", {5, 80}, kCursorRight, {6, 1}},
+        {"right at 80 of bottom", {20, 80}, kCursorRight, {20, 80}},
+        {"right on row 25", {25, 40}, kCursorRight, {25, 41}},
+        {"left", {5, 40}, kCursorLeft, {5, 39}},
+        {"left at 1", {5, 1}, kCursorLeft, {4, 80}},
+        {"left at 1 of top", {3, 1}, kCursorLeft, {3, 1}},
+        {"up", {5, 40}, kCursorUp, {4, 40}},
+        {"up at top", {3, 40}, kCursorUp, {3, 40}},
+        {"up on row 25", {25, 40}, kCursorUp, {25, 40}},
+        {"down", {5, 40}, kCursorDown, {6, 40}},
+        {"down at bottom", {20, 40}, kCursorDown, {20, 40}},
         {"backspace glyph", {5, 40}, 8, {5, 41}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ForEachCase(cases, [&](const Case& c) {
         Locate(console, c.start.first, c.start.second);
         PutChar(console, c.byte);
         EXPECT_EQ(Cursor(), c.cursorAfter);
-    }
+    });
     EXPECT_EQ(At(5, 40).glyph, 8);  // byte 8 shows its glyph and does not erase
 }
 
 TEST_F(TextScreenTest, StepBackOverADigitLeavesTheShadeGlyph) {
     Locate(console, 20, 22);
     PrintText(console, "4", false);
-    for (char c : {'\x1D', '\xB0', '\x1D'}) PrintText(console, std::string(1, c), false);
+    for (std::uint8_t c : {kCursorLeft, std::uint8_t{0xB0}, kCursorLeft}) {
+        PrintText(console, std::string(1, static_cast<char>(c)), false);
+    }
     EXPECT_EQ(At(20, 22).glyph, 0xB0);
     EXPECT_EQ(Cursor(), std::make_pair(20, 22));
 }
@@ -159,7 +166,7 @@ TEST_F(TextScreenTest, StepBackOverADigitLeavesTheShadeGlyph) {
 TEST_F(TextScreenTest, PendingPositionStepsLeftToColumn80) {
     Locate(console, 5, 80);
     PutChar(console, 'q');
-    PutChar(console, 29);
+    PutChar(console, kCursorLeft);
     EXPECT_EQ(Cursor(), std::make_pair(5, 80));
 }
 
@@ -169,7 +176,7 @@ TEST_F(TextScreenTest, FormFeedBlanksOnlyTheWindow) {
     SetPrintWindow(console, 3, 24);
     Locate(console, 10, 1);
     PrintText(console, "gone", false);
-    PutChar(console, 12);
+    PutChar(console, kFormFeed);
     EXPECT_EQ(Row(10), Padded(""));
     EXPECT_EQ(Row(25), Padded("bottom"));
     EXPECT_EQ(Cursor(), std::make_pair(3, 1));
@@ -185,7 +192,7 @@ TEST_F(TextScreenTest, WindowScrollsAndKeepsRowsOutsideIt) {
         PrintText(console, "row" + std::to_string(row), false);
     }
     SetColour(console, 14, 1);
-    PutChar(console, 13);  // on the bottom row of the window: scrolls
+    PutChar(console, kCarriageReturn);  // on the bottom row of the window: scrolls
     EXPECT_EQ(Row(1), Padded("caption"));
     EXPECT_EQ(Row(2), Padded("header"));
     EXPECT_EQ(Row(3), Padded("row4"));
@@ -239,46 +246,64 @@ TEST_F(TextScreenTest, CursorRowLooksAheadFromThePendingPosition) {
 
 TEST_F(TextScreenTest, ColoursMakeTheAttribute) {
     struct Case {
+        const char* name;
         int foreground, background;
         std::uint8_t attr;
     };
-    const Case cases[] = {{31, 0, 0x8F}, {15, 9, 0x1F}, {4, 7, 0x74}, {11, 1, 0x1B}, {7, 0, 0x07}};
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {"blinking bright white on black", 31, 0, 0x8F},
+        {"background 9 shows as 1", 15, 9, 0x1F},
+        {"the bar", 4, 7, 0x74},
+        {"a single's row", 11, 1, 0x1B},
+        {"the start", 7, 0, 0x07},
+    };
+    ForEachCase(cases, [&](const Case& c) {
         SetColour(console, c.foreground, c.background);
         Locate(console, 3, 3);
         PutChar(console, 'A');
-        EXPECT_EQ(At(3, 3).attr, c.attr) << c.foreground << " on " << c.background;
-    }
+        EXPECT_EQ(At(3, 3).attr, c.attr);
+    });
 }
 
 TEST_F(TextScreenTest, ArgumentsOutOfRangeAreIllegalAndChangeNothing) {
     SetPrintWindow(console, 3, 20);
     Locate(console, 5, 5);
     const ConsoleState before = console.state;
-    auto failsIllegally = [&](auto operation) {
-        try {
-            operation();
-        } catch (const ProgramEnd& end) {
-            return end.kind == ProgramEnd::Kind::Failure && end.number == kIllegalFunctionCall;
-        }
-        return false;
+    struct Case {
+        const char* name;
+        void (*operation)(TextConsole&);
     };
-    EXPECT_TRUE(failsIllegally([&] { SetColour(console, 32, 0); }));
-    EXPECT_TRUE(failsIllegally([&] { SetColour(console, 0, 16); }));
-    EXPECT_TRUE(failsIllegally([&] { SetColour(console, -1, 0); }));
-    EXPECT_TRUE(failsIllegally([&] { Locate(console, 0, 1); }));
-    EXPECT_TRUE(failsIllegally([&] { Locate(console, 2, 1); }));   // above the window
-    EXPECT_TRUE(failsIllegally([&] { Locate(console, 21, 1); }));  // below it, not row 25
-    EXPECT_TRUE(failsIllegally([&] { Locate(console, 5, 81); }));
-    EXPECT_TRUE(failsIllegally([&] { Locate(console, 5, 0); }));
-    EXPECT_TRUE(failsIllegally([&] { SetPrintWindow(console, 0, 5); }));
-    EXPECT_TRUE(failsIllegally([&] { SetPrintWindow(console, 6, 5); }));
-    EXPECT_TRUE(failsIllegally([&] { SetPrintWindow(console, 1, 26); }));
-    EXPECT_EQ(console.state.row, before.row);
-    EXPECT_EQ(console.state.column, before.column);
-    EXPECT_EQ(console.state.windowTop, before.windowTop);
-    EXPECT_EQ(console.state.foreground, before.foreground);
-    Locate(console, 25, 80);  // row 25 is always allowed
+    const Case cases[] = {
+        {"foreground 32", [](TextConsole& c) { SetColour(c, 32, 0); }},
+        {"background 16", [](TextConsole& c) { SetColour(c, 0, 16); }},
+        {"negative colour", [](TextConsole& c) { SetColour(c, -1, 0); }},
+        {"row 0", [](TextConsole& c) { Locate(c, 0, 1); }},
+        {"row above the window", [](TextConsole& c) { Locate(c, 2, 1); }},
+        {"row below the window, not 25", [](TextConsole& c) { Locate(c, 21, 1); }},
+        {"column 81", [](TextConsole& c) { Locate(c, 5, 81); }},
+        {"column 0", [](TextConsole& c) { Locate(c, 5, 0); }},
+        {"window from row 0", [](TextConsole& c) { SetPrintWindow(c, 0, 5); }},
+        {"window upside down", [](TextConsole& c) { SetPrintWindow(c, 6, 5); }},
+        {"window to row 26", [](TextConsole& c) { SetPrintWindow(c, 1, 26); }},
+    };
+    ForEachCase(cases, [&](const Case& c) {
+        EXPECT_EQ(FailureOf([&] { c.operation(console); }), kIllegalFunctionCall);
+        EXPECT_EQ(console.state.row, before.row);
+        EXPECT_EQ(console.state.column, before.column);
+        EXPECT_EQ(console.state.windowTop, before.windowTop);
+        EXPECT_EQ(console.state.windowBottom, before.windowBottom);
+        EXPECT_EQ(console.state.foreground, before.foreground);
+        EXPECT_EQ(console.state.background, before.background);
+    });
+}
+
+TEST_F(TextScreenTest, Row25IsAlwaysWritable) {
+    SetPrintWindow(console, 3, 20);
+    Locate(console, 25, 80);
+    EXPECT_EQ(Cursor(), std::make_pair(25, 80));
+    PutChar(console, 'z');
+    EXPECT_EQ(At(25, 80).glyph, 'z');
+    EXPECT_EQ(console.state.windowBottom, 20);
 }
 
 }  // namespace

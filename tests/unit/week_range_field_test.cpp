@@ -2,18 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "search/week_range_field.h"
+#include "tests/support/case_table.h"
+#include "tests/support/keys.h"
 #include "tests/support/memory_device.h"
 
 namespace tunario {
 namespace {
 
 using testing::BlankScreen;
+using testing::ForEachCase;
+using testing::Keys;
 using testing::MemoryDevice;
 using testing::RowText;
 using testing::ScriptExhausted;
-
-constexpr Key kUp{72, true};
-constexpr Key kF1{59, true};
+using namespace testing::key;
 
 class WeekRangeFieldTest : public ::testing::Test {
 protected:
@@ -35,29 +37,19 @@ TEST_F(WeekRangeFieldTest, TypedDigitsGiveTheValueAndItsEcho) {
         int bells;
         std::string echo;  // columns 22 to 24
     };
-    auto typed = [](std::string_view text) {
-        std::vector<Key> keys;
-        for (char c : text) keys.push_back(Key{static_cast<std::uint8_t>(c), false});
-        return keys;
-    };
-    auto join = [](std::vector<Key> a, const std::vector<Key>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
     const Case cases[] = {
-        {"one digit", typed("5\r"), 5, 0, "  5"},
-        {"two digits move one column right", typed("42\r"), 42, 0, " 42"},
-        {"leading zero", typed("07\r"), 7, 0, "  7"},
-        {"highest is accepted", typed("99\r"), 99, 0, " 99"},
-        {"third digit refused", typed("427\r"), 42, 1, " 42"},
-        {"Enter and Backspace on an empty field", typed("\r\b3\r"), 3, 2, "  3"},
-        {"backspace takes a digit back", typed("4\b6\r"), 6, 0, "  6"},
-        {"letters, blank and Ctrl+C refused", typed("a \x03" "8\r"), 8, 3, "  8"},
-        {"extended keys refused", join({kUp, kF1}, typed("8\r")), 8, 2, "  8"},
-        {"zero is below the range and restarts", typed("0\r00\r1\r"), 1, 2, "  1"},
+        {"one digit", Keys({"5\r"}), 5, 0, "  5"},
+        {"two digits move one column right", Keys({"42\r"}), 42, 0, " 42"},
+        {"leading zero", Keys({"07\r"}), 7, 0, "  7"},
+        {"highest is accepted", Keys({"99\r"}), 99, 0, " 99"},
+        {"third digit refused", Keys({"427\r"}), 42, 1, " 42"},
+        {"Enter and Backspace on an empty field", Keys({"\r\b3\r"}), 3, 2, "  3"},
+        {"backspace takes a digit back", Keys({"4\b6\r"}), 6, 0, "  6"},
+        {"letters, blank and Ctrl+C refused", Keys({"a ", kCtrlC, "8\r"}), 8, 3, "  8"},
+        {"extended keys refused", Keys({kUp, kF1, "8\r"}), 8, 2, "  8"},
+        {"zero is below the range and restarts", Keys({"0\r00\r1\r"}), 1, 2, "  1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ForEachCase(cases, [&](const Case& c) {
         SetUp();
         device.keys.assign(c.keys.begin(), c.keys.end());
         device.bells = 0;
@@ -68,20 +60,28 @@ TEST_F(WeekRangeFieldTest, TypedDigitsGiveTheValueAndItsEcho) {
         EXPECT_EQ(console.cells[CellIndex(20, 22)].attr, 0x4F);
         EXPECT_EQ(console.state.foreground, 15);
         EXPECT_EQ(console.state.background, 4);
-    }
+    });
 }
 
 TEST_F(WeekRangeFieldTest, PlaceholderAndBackspaceRedrawTheShade) {
-    device.Type("4");
-    EXPECT_THROW(WeekRangeField(console, 20, 22, 1, 99, 2), ScriptExhausted);
-    EXPECT_EQ(Cells(22, 2), "4\xB0");
-    EXPECT_EQ(console.state.column, 23);
-    SetUp();
-    device.Type("4\b");
-    EXPECT_THROW(WeekRangeField(console, 20, 22, 1, 99, 2), ScriptExhausted);
-    EXPECT_EQ(Cells(22, 2), "\xB0\xB0");
-    EXPECT_EQ(console.cells[CellIndex(20, 22)].attr, 0x4F);
-    EXPECT_EQ(console.state.column, 22);
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::string cells;  // columns 22 and 23 while the next key is awaited
+        int cursorColumn;
+    };
+    const Case cases[] = {
+        {"a digit fills the first cell", "4", "4\xB0", 23},
+        {"Backspace shows the shade again and stands on it", "4\b", "\xB0\xB0", 22},
+    };
+    ForEachCase(cases, [&](const Case& c) {
+        SetUp();
+        device.Type(c.typed);
+        EXPECT_THROW(WeekRangeField(console, 20, 22, 1, 99, 2), ScriptExhausted);
+        EXPECT_EQ(Cells(22, 2), c.cells);
+        EXPECT_EQ(console.cells[CellIndex(20, 22)].attr, 0x4F);
+        EXPECT_EQ(console.state.column, c.cursorColumn);
+    });
 }
 
 TEST_F(WeekRangeFieldTest, SecondFieldRefusesValuesBelowTheFirst) {
