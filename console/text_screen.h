@@ -34,11 +34,11 @@ namespace tunario {
 // kCursorLeft.
 namespace control_byte {
 inline constexpr std::uint8_t kBell = 7;
-inline constexpr std::uint8_t kTab = 9;             // blanks to the next column 1 + 8k
-inline constexpr std::uint8_t kLineFeed = 10;       // a line end
-inline constexpr std::uint8_t kHome = 11;           // to the window's first row, column 1
-inline constexpr std::uint8_t kFormFeed = 12;       // blanks the window only, not row 25
-inline constexpr std::uint8_t kCarriageReturn = 13; // a line end, like kLineFeed
+inline constexpr std::uint8_t kTab = 9;              // blanks to the next column 1 + 8k
+inline constexpr std::uint8_t kLineFeed = 10;        // a line end
+inline constexpr std::uint8_t kHome = 11;            // to the window's first row, column 1
+inline constexpr std::uint8_t kFormFeed = 12;        // blanks the window only, not row 25
+inline constexpr std::uint8_t kCarriageReturn = 13;  // a line end, like kLineFeed
 inline constexpr std::uint8_t kCursorRight = 28;
 inline constexpr std::uint8_t kCursorLeft = 29;
 inline constexpr std::uint8_t kCursorUp = 30;
@@ -47,7 +47,7 @@ inline constexpr std::uint8_t kCursorDown = 31;
 
 struct ConsoleState {
     std::uint8_t row = 1;
-    std::uint8_t column = 1;  // 81 is the pending position after column 80
+    std::uint8_t column = 1;      // 81 is the pending position after column 80
     std::uint8_t foreground = 7;  // 0 to 15, or 16 to 31 for 0 to 15 blinking
     std::uint8_t background = 0;  // 0 to 15; only 0 to 7 show, 8 to 15 as 0 to 7
     std::uint8_t windowTop = 1;
