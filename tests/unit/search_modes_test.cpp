@@ -193,6 +193,7 @@ TEST_F(SearchTest, FailureInTheFileEndsTheListing) {
         device.standardOutput.clear();
         EXPECT_TRUE(Run("1beat\r"));
         EXPECT_EQ(ListedDates(), c.dates);
+        EXPECT_EQ(Row(3 + static_cast<int>(c.dates.size())), Padded(""));  // no totals line
         EXPECT_EQ(device.standardOutput.substr(0, c.report.size()), c.report);
     });
 }
