@@ -17,8 +17,7 @@ std::string DigitKey(int k) { return std::string(1, static_cast<char>('0' + k));
 std::string EntryText(const MenuCaptionList& captions, int index) { return DigitKey(index) + "  " + captions[index]; }
 
 // Entry i + 1; the highlighted one red on light grey, as wide as its text.
-void DrawEntry(TextConsole& console, const MenuCaptionList& captions, int column, int i,
-               bool highlighted) {
+void DrawEntry(TextConsole& console, const MenuCaptionList& captions, int column, int i, bool highlighted) {
     Locate(console, layout::kFirstEntryRow + i, column);
     if (highlighted) {
         SetColour(console, 4, 7);
@@ -37,8 +36,7 @@ static_assert(scan_code::kAltN == '1' && scan_code::kAltM == '2');
 
 }  // namespace
 
-void MenuSelector(TextConsole& console, const MenuCaptionList& captions, float& choice,
-                  const float& column) {
+void MenuSelector(TextConsole& console, const MenuCaptionList& captions, float& choice, const float& column) {
     const int n = static_cast<int>(captions.size()) - 1;
     const int entryColumn = RoundToInteger(column + 5);
     int current = 0;

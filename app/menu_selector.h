@@ -18,7 +18,6 @@ using MenuCaptionList = std::vector<std::string>;
 // number in `choice` and leaves the colours at 15 on 4, from which the quit
 // clears the screen in red. Every call starts with the bar on entry 1.
 // `choice` and `column` are the main loop's single-precision menu values.
-void MenuSelector(TextConsole& console, const MenuCaptionList& captions, float& choice,
-                  const float& column);
+void MenuSelector(TextConsole& console, const MenuCaptionList& captions, float& choice, const float& column);
 
 }  // namespace tunario

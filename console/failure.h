@@ -15,7 +15,7 @@ enum FailureNumber : int {
     kOverflow = 6,             // a number too large for its kind
     kOutOfStringSpace = 14,    // a text field of the hits file too long to hold
     kFileNotFound = 53,
-    kFileAlreadyOpen = 55,     // the hits file opened twice; every search closes it first
+    kFileAlreadyOpen = 55,  // the hits file opened twice; every search closes it first
     kDeviceIoError = 57,
     kInputPastEndOfFile = 62,  // a record cut short by the end of the data
     kDeviceUnavailable = 68,
@@ -34,8 +34,8 @@ std::string_view FailureMessage(int number);
 struct ProgramEnd {
     enum class Kind { Normal, Failure, Break };
     Kind kind = Kind::Normal;
-    int number = 0;              // the failure number; 0 for a normal end
-    std::uint32_t address = 0;   // stable identification of the failing call site
+    int number = 0;             // the failure number; 0 for a normal end
+    std::uint32_t address = 0;  // stable identification of the failing call site
 };
 
 // The address shown in a report, "XXXX:XXXX": the high and the low 16 bits

@@ -19,7 +19,7 @@ constexpr std::size_t kLineLimit = 255;
 constexpr std::size_t kGroupLimit = 16;  // typed-ahead characters entered together
 
 enum class EditAction : std::uint8_t {
-    Type,          // the key's byte goes into the line
+    Type,  // the key's byte goes into the line
     Enter,
     Backspace,
     Delete,
@@ -33,9 +33,9 @@ enum class EditAction : std::uint8_t {
     WordRight,
     Tab,
     SwitchInsert,
-    Ignore,        // nothing happens, silently
+    Ignore,  // nothing happens, silently
     Break,
-    Refuse,        // the bell, nothing else
+    Refuse,  // the bell, nothing else
 };
 
 struct EditKey {
@@ -121,9 +121,7 @@ EditKey EditKeyOf(const Key& key) {
     return {Refuse, false};
 }
 
-bool IsWordByte(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsWordByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A screen position of the edit line. Rows that scrolled off the top of the
 // print window keep counting down, so the layout stays one continuous run.
@@ -161,13 +159,18 @@ public:
             }
             const EditKey editKey = EditKeyOf(key);
             switch (editKey.action) {
-            case Type: next = TypeGroup(key.code); break;
-            case Enter: return text_;
+            case Type:
+                next = TypeGroup(key.code);
+                break;
+            case Enter:
+                return text_;
             case Backspace:
                 if (position_ > 0) --position_;
                 DeleteAt(position_);
                 break;
-            case Delete: DeleteAt(position_); break;
+            case Delete:
+                DeleteAt(position_);
+                break;
             case Left:
                 if (position_ > 0) --position_;
                 break;
@@ -178,9 +181,15 @@ public:
                     TypeText(" ");
                 }
                 break;
-            case Home: position_ = 0; break;
-            case End: position_ = text_.size(); break;
-            case DeleteToEnd: Cut(position_); break;
+            case Home:
+                position_ = 0;
+                break;
+            case End:
+                position_ = text_.size();
+                break;
+            case DeleteToEnd:
+                Cut(position_);
+                break;
             case Erase:
                 Cut(0);
                 position_ = 0;
@@ -193,10 +202,17 @@ public:
                 while (position_ < text_.size() && IsWordByte(text_[position_])) ++position_;
                 while (position_ < text_.size() && !IsWordByte(text_[position_])) ++position_;
                 break;
-            case Tab: TypeText(std::string(8 - position_ % 8, ' ')); break;
-            case SwitchInsert: insert_ = !insert_; break;
-            case Ignore: break;
-            case Refuse: Beep(console_); break;
+            case Tab:
+                TypeText(std::string(8 - position_ % 8, ' '));
+                break;
+            case SwitchInsert:
+                insert_ = !insert_;
+                break;
+            case Ignore:
+                break;
+            case Refuse:
+                Beep(console_);
+                break;
             case Break:
                 PlaceCursor(text_.size());
                 BreakStop(console_);  // does not return

@@ -199,8 +199,7 @@ void PrintWithPicture(TextConsole& console, std::string_view picture, double val
     double whole = std::floor(magnitude);
     if (magnitude - whole >= 0.5) whole += 1.0;
     char digits[400];
-    const char* digitsEnd =
-        std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0).ptr;
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0).ptr;
     const std::string_view digitText(digits, static_cast<std::size_t>(digitsEnd - digits));
 
     std::string body;

@@ -13,8 +13,7 @@ void LineFeed(TextConsole& console) {
     }
     auto& cells = console.cells;
     std::copy(cells.begin() + CellIndex(2, 1), cells.end(), cells.begin());
-    std::fill(cells.begin() + CellIndex(kScreenRows, 1), cells.end(),
-              Cell{' ', CurrentAttribute(console.state)});
+    std::fill(cells.begin() + CellIndex(kScreenRows, 1), cells.end(), Cell{' ', CurrentAttribute(console.state)});
 }
 
 }  // namespace
@@ -31,8 +30,7 @@ void MirrorTeletype(TextConsole& console, std::string_view text) {
                 s.column = 1;
                 LineFeed(console);
             }
-            console.cells[CellIndex(s.row, s.column)] =
-                Cell{static_cast<std::uint8_t>(c), CurrentAttribute(s)};
+            console.cells[CellIndex(s.row, s.column)] = Cell{static_cast<std::uint8_t>(c), CurrentAttribute(s)};
             ++s.column;
         }
     }

@@ -21,14 +21,11 @@ void ScrollWindow(TextConsole& console) {
     const int top = console.state.windowTop;
     const int bottom = console.state.windowBottom;
     std::copy(console.cells.begin() + CellIndex(top + 1, 1),
-              console.cells.begin() + CellIndex(bottom, kScreenColumns) + 1,
-              console.cells.begin() + CellIndex(top, 1));
+              console.cells.begin() + CellIndex(bottom, kScreenColumns) + 1, console.cells.begin() + CellIndex(top, 1));
     FillRows(console, bottom, bottom);
 }
 
-bool InsideWindow(const ConsoleState& state) {
-    return state.row >= state.windowTop && state.row <= state.windowBottom;
-}
+bool InsideWindow(const ConsoleState& state) { return state.row >= state.windowTop && state.row <= state.windowBottom; }
 
 // The line end: column 1 of the next row, scrolling the window on its bottom row.
 void LineEnd(TextConsole& console) {
@@ -183,8 +180,7 @@ int CursorRow(const TextConsole& console) {
 }
 
 CursorView VisibleCursor(const TextConsole& console) {
-    return CursorView{console.state.row, std::min<int>(console.state.column, kScreenColumns),
-                      console.cursorShape};
+    return CursorView{console.state.row, std::min<int>(console.state.column, kScreenColumns), console.cursorShape};
 }
 
 void Flush(TextConsole& console) { console.device.Present(console.cells, VisibleCursor(console)); }

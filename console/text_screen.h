@@ -34,11 +34,11 @@ namespace tunario {
 // kCursorLeft.
 namespace control_byte {
 inline constexpr std::uint8_t kBell = 7;
-inline constexpr std::uint8_t kTab = 9;             // blanks to the next column 1 + 8k
-inline constexpr std::uint8_t kLineFeed = 10;       // a line end
-inline constexpr std::uint8_t kHome = 11;           // to the window's first row, column 1
-inline constexpr std::uint8_t kFormFeed = 12;       // blanks the window only, not row 25
-inline constexpr std::uint8_t kCarriageReturn = 13; // a line end, like kLineFeed
+inline constexpr std::uint8_t kTab = 9;              // blanks to the next column 1 + 8k
+inline constexpr std::uint8_t kLineFeed = 10;        // a line end
+inline constexpr std::uint8_t kHome = 11;            // to the window's first row, column 1
+inline constexpr std::uint8_t kFormFeed = 12;        // blanks the window only, not row 25
+inline constexpr std::uint8_t kCarriageReturn = 13;  // a line end, like kLineFeed
 inline constexpr std::uint8_t kCursorRight = 28;
 inline constexpr std::uint8_t kCursorLeft = 29;
 inline constexpr std::uint8_t kCursorUp = 30;
@@ -47,7 +47,7 @@ inline constexpr std::uint8_t kCursorDown = 31;
 
 struct ConsoleState {
     std::uint8_t row = 1;
-    std::uint8_t column = 1;  // 81 is the pending position after column 80
+    std::uint8_t column = 1;      // 81 is the pending position after column 80
     std::uint8_t foreground = 7;  // 0 to 15, or 16 to 31 for 0 to 15 blinking
     std::uint8_t background = 0;  // 0 to 15; only 0 to 7 show, 8 to 15 as 0 to 7
     std::uint8_t windowTop = 1;
@@ -82,8 +82,8 @@ void SetPrintWindow(TextConsole& console, int top, int bottom);
 
 // Blanks the print window and then row 25, all 80 columns, in the current
 // colours, and moves the cursor to (windowTop, 1). Row 25 is blanked even
-// outside the window: the PC cleared its function-key label line there,
-// which this program never switches on.
+// outside the window: it was the PC's function-key label line, which a clear
+// blanked while the labels were off, and this program never shows them.
 void ClearWindow(TextConsole& console);
 
 // Writes one byte at the cursor in the current colours and advances it,
@@ -100,9 +100,9 @@ void PutChar(TextConsole& console, std::uint8_t byte);
 // a row wraps and its control bytes act. The empty text writes nothing and
 // never moves the cursor, even from the pending position. A line end
 // follows when `newLine` is set.
-// (The bare flag is the original's interface, kept so that every call reads
-// as the screens it draws are written down: print this, with or without a
-// line end.)
+// (The bare flag is the original's interface and stays: each screen is
+// written down as a sequence of such prints, with or without a line end,
+// and the calls follow that sequence one for one.)
 void PrintText(TextConsole& console, std::string_view text, bool newLine);
 
 // A line end: column 1 of the next row; on the window's bottom row the

@@ -60,14 +60,10 @@ void TextSearch(TextConsole& console, SearchSession& session, std::string_view p
     if (typed.empty()) return;
     const std::string key = UpperCaseAZ(typed);
     session.caption = std::string(kCaptionStart) + key;
-    ListMatches(console, session, [&](const RecordView& record) {
-        return ContainsUpperCased(record.*field, key);
-    });
+    ListMatches(console, session, [&](const RecordView& record) { return ContainsUpperCased(record.*field, key); });
 }
 
-std::string_view LastTwo(std::string_view text) {
-    return text.size() <= 2 ? text : text.substr(text.size() - 2);
-}
+std::string_view LastTwo(std::string_view text) { return text.size() <= 2 ? text : text.substr(text.size() - 2); }
 
 }  // namespace
 
@@ -98,9 +94,8 @@ void WeeksSearch(TextConsole& console, SearchSession& session) {
     const std::int16_t low = WeekRangeField(console, kInputRow, kInputColumn, 1, 99, 2);
     const std::int16_t high = WeekRangeField(console, kInputRow, kSecondWeekColumn, low, 99, 2);
     session.caption = std::string(kCaptionStart) + NumberText(low) + " through " + NumberText(high) + " weeks";
-    ListMatches(console, session, [&](const RecordView& record) {
-        return record.weeks >= low && record.weeks <= high;
-    });
+    ListMatches(console, session,
+                [&](const RecordView& record) { return record.weeks >= low && record.weeks <= high; });
 }
 
 }  // namespace tunario

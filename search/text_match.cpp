@@ -67,8 +67,7 @@ bool ContainsUpperCased(std::string_view text, std::string_view upperKey) {
                 std::uint64_t chunk;
                 std::memcpy(&chunk, bytes + word, sizeof chunk);
                 const std::uint64_t folded = (chunk & mask) ^ value;
-                for (std::uint64_t zeros = (folded - kOnes) & ~folded & kHighBits; zeros != 0;
-                     zeros &= zeros - 1) {
+                for (std::uint64_t zeros = (folded - kOnes) & ~folded & kHighBits; zeros != 0; zeros &= zeros - 1) {
                     const std::size_t start = word + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
                     if (start < starts && matchesAt(start)) return true;
                 }

@@ -22,8 +22,8 @@ void DrawPlaceholder(TextConsole& console, int row, int column, int width) {
 
 }  // namespace
 
-std::int16_t WeekRangeField(TextConsole& console, std::int16_t row, std::int16_t column,
-                            std::int16_t lowest, std::int16_t highest, std::int16_t width) {
+std::int16_t WeekRangeField(TextConsole& console, std::int16_t row, std::int16_t column, std::int16_t lowest,
+                            std::int16_t highest, std::int16_t width) {
     for (;;) {
         DrawPlaceholder(console, row, column, width);
         std::string typed;

@@ -14,7 +14,7 @@ namespace tunario {
 // included: the field cannot be left without a number. A value out of range
 // rings the bell and starts the field over, empty. The accepted value is
 // echoed right-aligned over `width` + 1 columns. Leaves the colours at 15 on 4.
-std::int16_t WeekRangeField(TextConsole& console, std::int16_t row, std::int16_t column,
-                            std::int16_t lowest, std::int16_t highest, std::int16_t width);
+std::int16_t WeekRangeField(TextConsole& console, std::int16_t row, std::int16_t column, std::int16_t lowest,
+                            std::int16_t highest, std::int16_t width);
 
 }  // namespace tunario

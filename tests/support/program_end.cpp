@@ -11,8 +11,7 @@ void PrintTo(const ProgramEnd& end, std::ostream* out) {
         *out << "Break";
         return;
     case ProgramEnd::Kind::Failure:
-        *out << "Failure " << end.number << " (" << FailureMessage(end.number) << ") at "
-             << AddressText(end.address);
+        *out << "Failure " << end.number << " (" << FailureMessage(end.number) << ") at " << AddressText(end.address);
         return;
     }
 }

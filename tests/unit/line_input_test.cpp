@@ -30,9 +30,7 @@ using namespace testing::key;
 class LineInputTest : public ::testing::Test {
 protected:
     // Window rows 1 to 25, colours 14 on 1, as the search prompts use them.
-    void SetUp() override {
-        BlankScreen(console, 14, 1);
-    }
+    void SetUp() override { BlankScreen(console, 14, 1); }
     void Queue(const std::vector<Key>& keys) {
         for (const Key& key : keys) device.Press(key);
     }
@@ -73,8 +71,7 @@ std::vector<EditCase> EditCases() {
         {"InsertStaysOnWhileTyping", Keys({"abc", kHome, kInsert, "XY"}), "XYabc", "XYabc"},
         {"InsSwitchesBack", Keys({"abc", kHome, kInsert, kInsert, "X"}), "Xbc", "Xbc"},
         {"BackspaceDeletesBeforeTheCursor", Keys({"abc", kLeft, kLeft, kBackspace}), "bc", "bc "},
-        {"BackspaceAtZeroDeletesTheFirst", Keys({"abc", kLeft, kLeft, kBackspace, kBackspace}), "c",
-         "c  "},
+        {"BackspaceAtZeroDeletesTheFirst", Keys({"abc", kLeft, kLeft, kBackspace, kBackspace}), "c", "c  "},
         {"BackspaceOnEmptyLine", Keys({kBackspace, "a"}), "a", "a"},
         {"DelDeletesAtTheCursor", Keys({"abc", kHome, kDelete}), "bc", "bc "},
         {"DelAtTheEnd", Keys({"abc", kDelete}), "abc", "abc"},
@@ -90,8 +87,7 @@ std::vector<EditCase> EditCases() {
         {"EndGoesToTheEnd", Keys({"abc", kHome, kEnd, "d"}), "abcd", "abcd"},
         {"EscErases", Keys({"abc", kEscape, "xy"}), "xy", "xy "},
         {"CtrlEndCutsToTheEnd", Keys({"abcdef", kLeft, kLeft, kLeft, kCtrlEnd}), "abc", "abc   "},
-        {"CtrlLeftToWordStarts", Keys({"one two three", kCtrlLeft, kCtrlLeft, "X"}), "one Xwo three",
-         "one Xwo three"},
+        {"CtrlLeftToWordStarts", Keys({"one two three", kCtrlLeft, kCtrlLeft, "X"}), "one Xwo three", "one Xwo three"},
         {"CtrlLeftFromInsideAWord", Keys({"one two", kLeft, kCtrlLeft, "X"}), "one Xwo", "one Xwo"},
         {"DigitsAreWordBytes", Keys({"ab 9d", kCtrlLeft, "X"}), "ab Xd", "ab Xd"},
         {"CtrlLeftOverSeparators", Keys({"Ab--9d", kCtrlLeft, kCtrlLeft, "X"}), "Xb--9d", "Xb--9d"},
@@ -114,12 +110,12 @@ std::vector<EditCase> EditCases() {
         {"FunctionKeysAreSilent", Keys({"a", kF1, kF10, kF11, kF12, "b"}), "ab", "ab"},
         {"FunctionKeysKeepInsert", Keys({"abc", kHome, kInsert, kF1, "X"}), "Xabc", "Xabc"},
         {"OtherKeysBeep",
-         Keys({"a", kUp, kDown, kPageUp, kCtrlHome, kCtrlPageDown, kCtrlPageUp, kShiftF11, kAltA, Ctrl('G'),
-               Ctrl('L'), Ctrl('^'), Ctrl('_'), "b"}),
+         Keys({"a", kUp, kDown, kPageUp, kCtrlHome, kCtrlPageDown, kCtrlPageUp, kShiftF11, kAltA, Ctrl('G'), Ctrl('L'),
+               Ctrl('^'), Ctrl('_'), "b"}),
          "ab", "ab", 12},
         {"BeepingKeysKeepInsert", Keys({"abc", kHome, kInsert, kUp, "X"}), "Xabc", "Xabc", 1},
-        {"ControlLettersAndCtrlBackspaceAreTyped", Keys({"a", Ctrl('A'), Ctrl('Z'), "\x7f"}),
-         "a\x01\x1a\x7f", "a\x01\x1a\x7f"},
+        {"ControlLettersAndCtrlBackspaceAreTyped", Keys({"a", Ctrl('A'), Ctrl('Z'), "\x7f"}), "a\x01\x1a\x7f",
+         "a\x01\x1a\x7f"},
     };
 }
 
@@ -131,8 +127,8 @@ protected:
         int bells;
         friend bool operator==(const Outcome&, const Outcome&) = default;
         friend void PrintTo(const Outcome& o, std::ostream* out) {
-            *out << "value " << ::testing::PrintToString(o.value) << ", field "
-                 << ::testing::PrintToString(o.field) << ", " << o.bells << " bells";
+            *out << "value " << ::testing::PrintToString(o.value) << ", field " << ::testing::PrintToString(o.field)
+                 << ", " << o.bells << " bells";
         }
     };
 

@@ -17,8 +17,8 @@ using testing::MemoryDevice;
 using testing::RowText;
 using namespace testing::key;
 
-const MenuCaptionList kCaptions = {"never shown", "Search Database for Artist", "Search Database for Title",
-                                   "Show Hits by Year", "Show Hits by Weeks at #1", "Quit to DOS"};
+const MenuCaptionList kCaptions = {"never shown",       "Search Database for Artist", "Search Database for Title",
+                                   "Show Hits by Year", "Show Hits by Weeks at #1",   "Quit to DOS"};
 
 class MenuSelectorTest : public ::testing::Test {
 protected:

@@ -92,11 +92,7 @@ TEST(ParseNumberTest, ReadsTheLongestLeadingNumber) {
 
 TEST(ParseNumberTest, TooLargeForADoubleIsOverflow) {
     const std::string texts[] = {
-        "1E999",
-        "-1E999",
-        "1.7976931348623159e308",
-        "1" + std::string(400, '0'),
-        "1e99999999999999999999999",
+        "1E999",         "-1E999", "1.7976931348623159e308", "1" + std::string(400, '0'), "1e99999999999999999999999",
         "&H100000000",  // more than 32 bits
         "&O40000000000",
     };
@@ -105,11 +101,23 @@ TEST(ParseNumberTest, TooLargeForADoubleIsOverflow) {
 
 TEST(RoundToIntegerTest, HalvesGoToTheEvenInteger) {
     const Case<double, std::int16_t> cases[] = {
-        {1.0, 1},        {99.0, 99},         {0.5, 0},         {1.5, 2},
-        {2.5, 2},        {3.5, 4},           {-2.5, -2},       {-1.5, -2},
-        {-0.5, 0},       {24.5, 24},         {25.0, 25},       {0.49999999999999994, 0},
-        {-0.49999999999999994, 0},           {2.5000000000000004, 3},
-        {32767.4, 32767}, {-32768.5, -32768}, {-32768.0, -32768},
+        {1.0, 1},
+        {99.0, 99},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-1.5, -2},
+        {-0.5, 0},
+        {24.5, 24},
+        {25.0, 25},
+        {0.49999999999999994, 0},
+        {-0.49999999999999994, 0},
+        {2.5000000000000004, 3},
+        {32767.4, 32767},
+        {-32768.5, -32768},
+        {-32768.0, -32768},
     };
     ExpectEach(cases, RoundToInteger);
     EXPECT_EQ(RoundToInteger(20.0f + 5), 25);  // the menu's single-precision column
@@ -134,9 +142,7 @@ TEST(IntegerToRealTest, RoundsBackToItselfAlsoThroughSinglePrecision) {
 
 class PrintingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BlankScreen(console, 14, 1);
-    }
+    void SetUp() override { BlankScreen(console, 14, 1); }
     // `length` bytes of `row` from `column` on.
     std::string Text(int row, int column, std::size_t length) const {
         return RowText(console.cells, row).substr(static_cast<std::size_t>(column - 1), length);

@@ -17,8 +17,8 @@ using testing::Padded;
 using testing::RowText;
 using testing::ScriptExhausted;
 
-HitRecord Record(std::string kind, std::int16_t weeks, std::string artist = "Artist",
-                 std::string title = "Title", std::string date = "08/04/58") {
+HitRecord Record(std::string kind, std::int16_t weeks, std::string artist = "Artist", std::string title = "Title",
+                 std::string date = "08/04/58") {
     return HitRecord{std::move(date), weeks, std::move(title), std::move(artist), std::move(kind), ""};
 }
 
@@ -81,19 +81,26 @@ TEST_F(ResultListingTest, LongTextsPushWhatFollowsToTheNextRow) {
     };
     const std::string a20(20, 'a'), a21(21, 'a'), t40(40, 't'), t41(41, 't');
     const Case cases[] = {
-        {"artist of 20 keeps the title", Record("s", 1, a20, "T", "D"),
+        {"artist of 20 keeps the title",
+         Record("s", 1, a20, "T", "D"),
          {"Single  1 " + a20 + "T" + std::string(39, ' ') + "D"}},
-        {"artist of 21 moves the title", Record("s", 1, a21, "T", "D"),
+        {"artist of 21 moves the title",
+         Record("s", 1, a21, "T", "D"),
          {"Single  1 " + a21, std::string(30, ' ') + "T" + std::string(39, ' ') + "D"}},
-        {"title of 40 keeps the date", Record("s", 1, "A", t40, "D"),
+        {"title of 40 keeps the date",
+         Record("s", 1, "A", t40, "D"),
          {"Single  1 A" + std::string(19, ' ') + t40 + "D"}},
-        {"title of 41 moves the date", Record("s", 1, "A", t41, "D"),
+        {"title of 41 moves the date",
+         Record("s", 1, "A", t41, "D"),
          {"Single  1 A" + std::string(19, ' ') + t41, std::string(70, ' ') + "D"}},
-        {"weeks of 100 moves the artist", Record("a", 100, "A", "T", "D"),
+        {"weeks of 100 moves the artist",
+         Record("a", 100, "A", "T", "D"),
          {"Album  %100", std::string(10, ' ') + "A" + std::string(19, ' ') + "T" + std::string(39, ' ') + "D"}},
-        {"weeks of -5", Record("a", -5, "A", "T", "D"),
+        {"weeks of -5",
+         Record("a", -5, "A", "T", "D"),
          {"Album  -5 A" + std::string(19, ' ') + "T" + std::string(39, ' ') + "D"}},
-        {"date of 11 starts a new row", Record("s", 1, "A", "T", "01/01/19999"),
+        {"date of 11 starts a new row",
+         Record("s", 1, "A", "T", "01/01/19999"),
          {"Single  1 A" + std::string(19, ' ') + "T", "01/01/19999"}},
     };
     ForEachCase(cases, [&](const Case& c) {

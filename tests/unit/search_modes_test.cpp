@@ -123,12 +123,8 @@ TEST_F(SearchTest, YearMatchesTheLastTwoCharactersOfTheDate) {
     directory.Write("tunario.del", kHits);
     // The year typed and the dates it lists.
     const Case<const char*, std::vector<std::string>> cases[] = {
-        {"85", {"12/01/85"}},
-        {"1985", {"12/01/85"}},
-        {"2005", {}},
-        {"05", {"01/01/05", "01/02/05"}},
-        {"19", {""}},
-        {"5", {"5"}},
+        {"85", {"12/01/85"}}, {"1985", {"12/01/85"}}, {"2005", {}}, {"05", {"01/01/05", "01/02/05"}},
+        {"19", {""}},         {"5", {"5"}},
     };
     ForEachCase(cases, [&](const auto& c) {
         device.keys.clear();
@@ -154,7 +150,9 @@ TEST_F(SearchTest, WeeksSearchListsTheRangeWithItsCaption) {
         std::vector<std::string> dates;
     };
     const Case cases[] = {
-        {"the whole range", "41\r99\r", "Searching for  1 through  99 weeks",
+        {"the whole range",
+         "41\r99\r",
+         "Searching for  1 through  99 weeks",
          {"08/04/58", "02/26/83", "11/30/63", "12/01/85", "01/01/05", "01/02/05", "5"}},
         {"a range of one value", "43\r3\r", "Searching for  3 through  3 weeks", {"11/30/63", "12/01/85"}},
     };
@@ -183,8 +181,10 @@ TEST_F(SearchTest, FailureInTheFileEndsTheListing) {
         std::string report;
     };
     const Case cases[] = {
-        {"a record cut short", std::string(kHits) + "01/01/99,4,Cut Short,Beat Nobody\r\n",
-         {"11/30/63", "12/01/85"}, "\r\nInput past end of file in module"},
+        {"a record cut short",
+         std::string(kHits) + "01/01/99,4,Cut Short,Beat Nobody\r\n",
+         {"11/30/63", "12/01/85"},
+         "\r\nInput past end of file in module"},
         {"weeks too large", "01/01/99,40000,Big,Beat,s,\r\n", {}, "\r\nOverflow in module"},
     };
     ForEachCase(cases, [&](const Case& c) {
@@ -193,6 +193,7 @@ TEST_F(SearchTest, FailureInTheFileEndsTheListing) {
         device.standardOutput.clear();
         EXPECT_TRUE(Run("1beat\r"));
         EXPECT_EQ(ListedDates(), c.dates);
+        EXPECT_EQ(Row(3 + static_cast<int>(c.dates.size())), Padded(""));  // no totals line
         EXPECT_EQ(device.standardOutput.substr(0, c.report.size()), c.report);
     });
 }

@@ -22,9 +22,7 @@ using namespace control_byte;
 class TextScreenTest : public ::testing::Test {
 protected:
     // The state the main screen leaves: window rows 1 to 25, colours 15 on 1.
-    void SetUp() override {
-        BlankScreen(console, 15, 1);
-    }
+    void SetUp() override { BlankScreen(console, 15, 1); }
     std::string Row(int row) const { return RowText(console.cells, row); }
     Cell At(int row, int column) const { return console.cells[CellIndex(row, column)]; }
     std::pair<int, int> Cursor() const { return {console.state.row, console.state.column}; }
@@ -87,16 +85,11 @@ TEST_F(TextScreenTest, TabMovesWithBlanksOrStartsANewRow) {
         std::pair<int, int> cursorAfter;
     };
     const Case cases[] = {
-        {"six blanks to 31", 24, 31, {10, 31}},
-        {"on 31: nothing", 30, 31, {10, 31}},
-        {"past 31: a new row", 39, 31, {11, 31}},
-        {"after Album", 5, 8, {10, 8}},
-        {"after Single", 6, 8, {10, 8}},
-        {"81 is column 1", 0, 81, {10, 1}},
-        {"90 is column 10", 0, 90, {10, 10}},
-        {"0 is column 1", 3, 0, {11, 1}},
-        {"negative is column 1", 3, -7, {11, 1}},
-        {"from the pending position", 80, 8, {11, 8}},
+        {"six blanks to 31", 24, 31, {10, 31}},   {"on 31: nothing", 30, 31, {10, 31}},
+        {"past 31: a new row", 39, 31, {11, 31}}, {"after Album", 5, 8, {10, 8}},
+        {"after Single", 6, 8, {10, 8}},          {"81 is column 1", 0, 81, {10, 1}},
+        {"90 is column 10", 0, 90, {10, 10}},     {"0 is column 1", 3, 0, {11, 1}},
+        {"negative is column 1", 3, -7, {11, 1}}, {"from the pending position", 80, 8, {11, 8}},
     };
     ForEachCase(cases, [&](const Case& c) {
         SetUp();
