@@ -43,7 +43,8 @@ std::string HelpText() {
            "  --help          show this text\n"
            "  --version       show the version\n"
            "\n"
-           "The sample database is installed as " TUNARIO_DATA_DIR "/tunario.del:\n"
+           "The sample database is installed as " TUNARIO_DATA_DIR
+           "/tunario.del:\n"
            "copy it into a directory and start tunario there. More in man tunario.\n";
 }
 

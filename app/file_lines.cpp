@@ -1,9 +1,9 @@
 #include "app/file_lines.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace tunario {
 

@@ -45,8 +45,8 @@ private:
     std::vector<unsigned char> window_;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
-    std::uint64_t countedTo_ = 0;   // line ends before this offset are counted
-    std::uint64_t lineEnds_ = 0;    // line ends before countedTo_
+    std::uint64_t countedTo_ = 0;  // line ends before this offset are counted
+    std::uint64_t lineEnds_ = 0;   // line ends before countedTo_
     std::uint64_t lineFeedOnlyCount_ = 0;
     std::vector<std::uint64_t> firstLineFeedOnly_;
 };

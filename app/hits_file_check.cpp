@@ -17,8 +17,8 @@ namespace tunario {
 namespace {
 
 constexpr int kFieldsPerRecord = 6;
-constexpr RecordField kFields[kFieldsPerRecord] = {RecordField::Date, RecordField::Weeks,  RecordField::Title,
-                                                   RecordField::Artist, RecordField::Kind, RecordField::Extra};
+constexpr RecordField kFields[kFieldsPerRecord] = {RecordField::Date,   RecordField::Weeks, RecordField::Title,
+                                                   RecordField::Artist, RecordField::Kind,  RecordField::Extra};
 constexpr std::string_view kFieldNames[kFieldsPerRecord] = {"date", "weeks", "title", "artist", "kind", "extra"};
 
 // Shown values are cut to this many bytes.
@@ -116,7 +116,8 @@ public:
         if (failure == 0) CloseGroup();
         lines_.LineOf(ReadOffset(file_));  // the line ends of the rest of the data
         for (std::uint64_t line : lines_.FirstLineFeedOnlyLines()) {
-            Add(kLineFeed, line, LineText(line) + ": ends in LF alone, not CR LF, so a text field runs on into the next line.");
+            Add(kLineFeed, line,
+                LineText(line) + ": ends in LF alone, not CR LF, so a text field runs on into the next line.");
         }
         counts_[kLineFeed] = lines_.LineFeedOnlyCount();
 
@@ -191,7 +192,8 @@ private:
         if (group_.fields == 0 || group_.fields == kFieldsPerRecord) return;
         const std::string fields = std::to_string(group_.fields) + (group_.fields == 1 ? " field" : " fields");
         if (group_.firstLine == group_.lastLine) {
-            Add(kShift, group_.firstLine, LineText(group_.firstLine) + ": " + fields + ", not 6, so the fields after it shift to other places.");
+            Add(kShift, group_.firstLine,
+                LineText(group_.firstLine) + ": " + fields + ", not 6, so the fields after it shift to other places.");
         } else {
             Add(kShift, group_.firstLine,
                 "lines " + std::to_string(group_.firstLine) + " to " + std::to_string(group_.lastLine) + ": " + fields +
@@ -209,16 +211,19 @@ private:
         const std::string_view date = record_.date;
         if (date.size() < 2 || !IsDigit(date[date.size() - 2]) || !IsDigit(date.back())) {
             Add(kDate, fieldLines_[0],
-                LineText(fieldLines_[0]) + ", date " + Shown(date) + ": does not end in a two-digit year, so the year search never lists it.");
+                LineText(fieldLines_[0]) + ", date " + Shown(date) +
+                    ": does not end in a two-digit year, so the year search never lists it.");
         }
         if (!IsWeeksSearchValue(weeksText_)) {
             Add(kWeeks, fieldLines_[1],
-                LineText(fieldLines_[1]) + ", weeks " + Shown(weeksText_) + ": not a whole number from 1 to 99; the searches read it as " +
-                    std::to_string(record_.weeks) + ".");
+                LineText(fieldLines_[1]) + ", weeks " + Shown(weeksText_) +
+                    ": not a whole number from 1 to 99; the searches read it as " + std::to_string(record_.weeks) +
+                    ".");
         }
         if (record_.kind != "a" && record_.kind != "s") {
             Add(kKind, fieldLines_[4],
-                LineText(fieldLines_[4]) + ", kind " + Shown(record_.kind) + ": neither \"a\" (album) nor \"s\" (single), so it counts as neither.");
+                LineText(fieldLines_[4]) + ", kind " + Shown(record_.kind) +
+                    ": neither \"a\" (album) nor \"s\" (single), so it counts as neither.");
         }
     }
 

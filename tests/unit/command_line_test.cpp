@@ -17,12 +17,9 @@ TEST(CommandLine, FirstOptionDecides) {
         const char* checkedFile;
     };
     const Case cases[] = {
-        {{}, Action::Browse, "tunario.del"},
-        {{"anything", "-x"}, Action::Browse, "tunario.del"},
-        {{"--help"}, Action::Help, "tunario.del"},
-        {{"x", "--version", "--help"}, Action::Version, "tunario.del"},
-        {{"--check"}, Action::Check, "tunario.del"},
-        {{"--check", "mine.del", "--help"}, Action::Check, "mine.del"},
+        {{}, Action::Browse, "tunario.del"},         {{"anything", "-x"}, Action::Browse, "tunario.del"},
+        {{"--help"}, Action::Help, "tunario.del"},   {{"x", "--version", "--help"}, Action::Version, "tunario.del"},
+        {{"--check"}, Action::Check, "tunario.del"}, {{"--check", "mine.del", "--help"}, Action::Check, "mine.del"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"tunario"};

@@ -77,7 +77,9 @@ const Case kCases[] = {
     {"a weeks value too large", kGood + kGood + "08/04/58,40000,Poor Little Fool,Ricky Nelson,s,Imperial\r\n", "",
      "2 records: 0 albums, 2 singles.\n",
      "line 3, field 2 (weeks): every search stops here with \"Overflow\", before its totals.\n"},
-    {"control bytes are shown escaped", "08/04/\x1b" "8,2,T,A,s\x07,E\r\n",
+    {"control bytes are shown escaped",
+     "08/04/\x1b"
+     "8,2,T,A,s\x07,E\r\n",
      "line 1, date \"08/04/\\x1B8\": does not end in a two-digit year, so the year search never lists it.\n"
      "line 1, kind \"s\\x07\": neither \"a\" (album) nor \"s\" (single), so it counts as neither.\n",
      "1 record: 0 albums, 0 singles.\n", kRunsToTotals},
@@ -111,8 +113,9 @@ TEST(HitsFileCheck, ListsTwentyOfAKindAndCountsTheRest) {
 TEST(HitsFileCheck, AFileThatCannotBeOpenedStopsEverySearch) {
     TempDirectory directory;
     const Checked missing = Check("absent.del");
-    EXPECT_EQ(missing.report, "Checking absent.del with the reader every search uses.\n0 records: 0 albums, 0 singles.\n"
-                              "Every search stops as it opens the file, with \"File not found\".\n");
+    EXPECT_EQ(missing.report,
+              "Checking absent.del with the reader every search uses.\n0 records: 0 albums, 0 singles.\n"
+              "Every search stops as it opens the file, with \"File not found\".\n");
     EXPECT_EQ(missing.status, 1);
     const Checked directoryChecked = Check(".");
     EXPECT_NE(directoryChecked.report.find("with \"Path/File access error\""), std::string::npos);
