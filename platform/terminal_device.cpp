@@ -203,6 +203,11 @@ void TerminalDevice::ReadInput() {
 }
 
 void TerminalDevice::ExpireEscape() {
+    if (!decoder_.Waiting() || std::chrono::steady_clock::now() < escapeDeadline_) return;
+    // Bytes that came while the program was busy elsewhere are not late: the
+    // rest of a sequence may be among them, so they are read first.
+    pollfd input{files_.terminal, POLLIN, 0};
+    while (decoder_.Waiting() && poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) ReadInput();
     if (decoder_.Waiting() && std::chrono::steady_clock::now() >= escapeDeadline_) {
         decoder_.TimeOut(decoded_);
         Accept();

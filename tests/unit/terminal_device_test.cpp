@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "platform/fd_io.h"
 #include "platform/pc_keys.h"
@@ -18,22 +19,12 @@
 namespace tunario {
 namespace {
 
+using testing::ModesOf;
 using testing::PseudoTerminal;
+using testing::SameModes;
 using testing::TerminalModel;
 
 constexpr Key kEsc = Key::Character(char_key::kEscape);
-
-// The line discipline's settings that raw mode changes, for comparing modes.
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
-           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-termios ModesOf(int fd) {
-    termios modes{};
-    EXPECT_EQ(tcgetattr(fd, &modes), 0);
-    return modes;
-}
 
 // A screen of `glyph` in white on blue with "top" at the top left and "end"
 // ending in the last cell.
@@ -150,6 +141,33 @@ TEST_F(TerminalDeviceTest, ALoneEscapeIsTheEscKeyOnceItsDeadlinePasses) {
     EXPECT_EQ(device->TakeNextKey(), kEsc);
     EXPECT_GE(std::chrono::steady_clock::now() - start, KeyDecoder::kEscapeTimeout);
     EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+}
+
+// The rest of a sequence that a slow link brings well after its Escape still
+// belongs to it, also when the device looks only after the deadline.
+TEST_F(TerminalDeviceTest, ASlowLinksSequenceIsOneKey) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    pty.Type("\x1b");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the link's delay
+    pty.Type("[D");
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kLeft));
+    pty.Type("\x1b");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    std::this_thread::sleep_for(KeyDecoder::kEscapeTimeout * 2);  // the device was busy meanwhile
+    pty.Type("OB");
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kDown));
+}
+
+// A key typed after a lone Esc settles it at once, without the deadline.
+TEST_F(TerminalDeviceTest, AKeyAfterEscEndsItsWait) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    pty.Type("\x1b");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    pty.Type("a");
+    device->SleepUntilKeyWaits();
+    EXPECT_EQ(device->TakeWaitingKey(), kEsc);
+    EXPECT_EQ(device->TakeWaitingKey(), Key::Character('a'));
 }
 
 // A hang-up while the device sleeps for a key: it gives the terminal modes
