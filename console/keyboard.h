@@ -46,7 +46,8 @@ Key TakeNextKey(TextConsole& console);
 // also for a key that `PollKey` will then discard.
 void SleepUntilKeyWaits(TextConsole& console);
 
-// Sounds the bell once; the screen and the cursor do not change.
+// Sounds the bell once; the screen and the cursor do not change. Bells that
+// come faster than the screen changes (a paste of refused keys) ring as one.
 void Beep(TextConsole& console);
 
 }  // namespace tunario

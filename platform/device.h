@@ -31,7 +31,8 @@ public:
     // Sleeps until a key is waiting, and leaves it waiting.
     virtual void SleepUntilKeyWaits() = 0;
 
-    // Sounds the bell.
+    // Sounds the bell, at the latest when the device next sleeps for a key.
+    // Bells that come between two writes of the display may ring as one.
     virtual void Bell() = 0;
 
     // Throws away every key that is waiting, typed-ahead bytes included.

@@ -123,7 +123,7 @@ Key TerminalDevice::TakeNextKey() {
 
 void TerminalDevice::SleepUntilKeyWaits() { FillKeyQueue(Sleep::UntilKey); }
 
-void TerminalDevice::Bell() { Write(escape::kBell); }
+void TerminalDevice::Bell() { bellPending_ = true; }
 
 void TerminalDevice::DiscardKeys() {
     tcflush(files_.terminal, TCIFLUSH);
@@ -151,6 +151,7 @@ void TerminalDevice::WriteStandardOutput(std::string_view text) { WriteAll(files
 
 void TerminalDevice::Restore(const CursorView& cursor) {
     if (restored_) return;
+    RingPendingBell();
     restored_ = true;
     std::string bytes;
     escape::AppendCursorTo(bytes, cursor.row, cursor.column);
@@ -178,7 +179,13 @@ bool TerminalDevice::FillKeyQueue(Sleep sleep) {
             }
         }
         pollfd watched[2] = {{files_.terminal, POLLIN, 0}, {signals_ ? signals_->WakeFd() : -1, POLLIN, 0}};
-        const int ready = poll(watched, 2, timeout);
+        int ready = poll(watched, 2, 0);
+        if (ready == 0 && timeout != 0) {
+            // Nothing more to read: the program sleeps now, after ringing the
+            // bell for the keys it has refused since the last write.
+            RingPendingBell();
+            ready = poll(watched, 2, timeout);
+        }
         if (ready < 0 && errno != EINTR) HangUp();
         if (ready > 0 && watched[0].revents != 0) ReadInput();
         if (sleep == Sleep::No) {
@@ -254,7 +261,16 @@ void TerminalDevice::Draw() {
         autowrapOn_ = false;
     }
     AppendFrame(frame, view_, cells_, cursor_);
-    if (!frame.empty()) Write(frame);
+    if (frame.empty()) return;
+    if (bellPending_) frame += escape::kBell;  // the bells since the last write, as one
+    bellPending_ = false;
+    Write(frame);
+}
+
+void TerminalDevice::RingPendingBell() {
+    if (!bellPending_) return;
+    bellPending_ = false;
+    Write(escape::kBell);
 }
 
 void TerminalDevice::Write(std::string_view bytes) {

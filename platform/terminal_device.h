@@ -55,6 +55,10 @@ public:
     std::optional<Key> TakeWaitingKey() override;
     Key TakeNextKey() override;
     void SleepUntilKeyWaits() override;
+    // The bell is not sent at once: the bells that come between two writes
+    // of the screen ring once, with the next write that draws something or
+    // before the device sleeps for a key. A paste of thousands of refused
+    // keys rings once, not thousands of times.
     void Bell() override;
     void DiscardKeys() override;
     bool StandardStreamsAreTerminal() const override;
@@ -79,6 +83,7 @@ private:
     // what the terminal shows.
     void Draw();
     void Write(std::string_view bytes);
+    void RingPendingBell();
     // The terminal hung up: gives it back and ends the process (see above).
     [[noreturn]] void HangUp();
 
@@ -99,6 +104,7 @@ private:
     bool fits_ = true;         // the terminal is at least 80 x 25
     bool autowrapOn_ = false;  // left on for text written to standard output
     bool restored_ = false;
+    bool bellPending_ = false;  // a bell rang since the last write
 };
 
 }  // namespace tunario

@@ -3,7 +3,8 @@
 # Alt+Enter, Alt+Tab and Alt+Esc do nothing (they are not Esc and another
 # key); an arrow key whose sequence a slow link splits after its Escape is
 # still the arrow key; strings such as a terminal's reports (OSC, DCS) are
-# swallowed, not typed.
+# swallowed, not typed. A paste of refused keys rings the bell once, not once
+# a key.
 # Usage: test_keys.sh <tunario binary> <source dir>
 . "$(dirname "$0")/lib.sh" "$@"
 
@@ -57,5 +58,22 @@ expect_line "" 22 "Esc"
 keys keys Enter
 wait_for_menu keys "after an empty answer" && keys keys 5
 expect_end keys 0 "Quit to DOS"
+
+# --- 2000 letters pasted into the week range field: each is refused, and
+# the bells of them all ring as one, or a few where the paste comes in parts. ---
+pipe_to=$work/bells.out start bells "$work/db"
+wait_for_menu bells "at start" || finish
+keys bells 4
+wait_for_row bells 20 "░░" || { fail "no week range field"; finish; }
+type_text bells "$(printf 'x%.0s' {1..2000})"
+keys bells 1 3 Enter
+wait_for_row bells 20 "13" || fail "the week range field did not take 13 after the paste"
+keys bells 1 6 Enter
+wait_until 'plain bells | grep -qF "Albums selected:"' || fail "no totals of the weeks search"
+leave_listing bells "the weeks search"
+# The capture is written by a cat of its own: wait for the program's last bytes.
+wait_until 'grep -qaF $'"'"'\e[?1036l'"'"' "$work/bells.out"' || fail "the capture lacks the program's last bytes"
+bells=$(tr -cd '\a' <"$work/bells.out" | wc -c)
+[ "$bells" -ge 1 ] && [ "$bells" -le 10 ] || fail "2000 refused keys rang the bell $bells times"
 
 finish

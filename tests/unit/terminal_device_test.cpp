@@ -53,10 +53,12 @@ protected:
         return device;
     }
 
-    // Reads until the device's output ends with `tail`, then shows all of it
-    // to the model.
+    // Reads until the device's output, beyond what the model has seen, ends
+    // with `tail`, then shows it to the model.
     void ShowUntil(std::string_view tail) {
-        ASSERT_TRUE(pty.ReadUntil([tail](std::string_view out) { return out.ends_with(tail); }))
+        ASSERT_TRUE(pty.ReadUntil([this, tail](std::string_view out) {
+            return out.size() > shown_ && out.substr(shown_).ends_with(tail);
+        }))
             << ::testing::PrintToString(pty.Output());
         model.Feed(std::string_view(pty.Output()).substr(shown_));
         shown_ = pty.Output().size();
@@ -168,6 +170,29 @@ TEST_F(TerminalDeviceTest, AKeyAfterEscEndsItsWait) {
     device->SleepUntilKeyWaits();
     EXPECT_EQ(device->TakeWaitingKey(), kEsc);
     EXPECT_EQ(device->TakeWaitingKey(), Key::Character('a'));
+}
+
+// Bells between two writes of the screen ring once: with the next frame that
+// draws something, or before the device sleeps for a key.
+TEST_F(TerminalDeviceTest, BellsBetweenTwoFlushesRingOnce) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    device->Present(Screen('.'), {});
+    ShowUntil("d");
+    for (int i = 0; i < 1000; ++i) device->Bell();
+    device->Present(Screen('.'), {});  // nothing to draw: no write, no bell yet
+    pty.Type("k");
+    EXPECT_EQ(device->TakeNextKey(), Key::Character('k'));  // a key was there: no sleep, no bell
+    device->Present(Screen(','), {});
+    ShowUntil("\a");
+    EXPECT_EQ(model.bells, 1);
+    EXPECT_EQ(model.RowText(2).substr(0, 2), ",,");
+
+    device->Bell();
+    device->Bell();
+    pty.Type("\x1b");  // the device sleeps until the Escape's deadline
+    EXPECT_EQ(device->TakeNextKey(), kEsc);
+    ShowUntil("\a");
+    EXPECT_EQ(model.bells, 2);
 }
 
 // A hang-up while the device sleeps for a key: it gives the terminal modes
