@@ -38,9 +38,11 @@ public:
     // Throws away every key that is waiting, typed-ahead bytes included.
     virtual void DiscardKeys() = 0;
 
-    // True when standard input and standard output are both this terminal:
-    // only then does a report wait for a key.
-    virtual bool StandardStreamsAreTerminal() const = 0;
+    // Whether standard input, and standard output, lead to this terminal.
+    // A report on standard output lands on the screen only when standard
+    // output is the terminal; the key wait after it happens only when both are.
+    virtual bool StandardInputIsTerminal() const = 0;
+    virtual bool StandardOutputIsTerminal() const = 0;
 
     // Brings the display up to date, then puts the terminal's own cursor at
     // `at` in the colours of the attribute `attr` with autowrap on, so that

@@ -90,8 +90,8 @@ TerminalDevice::TerminalDevice(const TerminalFiles& files, const termios& savedM
     : files_(files),
       savedMode_(savedMode),
       signals_(std::move(signals)),
-      streamsAreTerminal_(LeadsToTerminal(files.standardInput, files.terminal) &&
-                          LeadsToTerminal(files.standardOutput, files.terminal)) {}
+      inputIsTerminal_(LeadsToTerminal(files.standardInput, files.terminal)),
+      outputIsTerminal_(LeadsToTerminal(files.standardOutput, files.terminal)) {}
 
 TerminalDevice::~TerminalDevice() {
     Restore(cursor_);
@@ -130,8 +130,6 @@ void TerminalDevice::DiscardKeys() {
     keys_.clear();
     decoder_.Reset();
 }
-
-bool TerminalDevice::StandardStreamsAreTerminal() const { return streamsAreTerminal_; }
 
 void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
     HandleSignals();

@@ -61,7 +61,8 @@ public:
     // keys rings once, not thousands of times.
     void Bell() override;
     void DiscardKeys() override;
-    bool StandardStreamsAreTerminal() const override;
+    bool StandardInputIsTerminal() const override { return inputIsTerminal_; }
+    bool StandardOutputIsTerminal() const override { return outputIsTerminal_; }
     void PrepareForText(const CursorView& at, std::uint8_t attr) override;
     void WriteStandardOutput(std::string_view text) override;
     void Restore(const CursorView& cursor) override;
@@ -90,7 +91,8 @@ private:
     TerminalFiles files_;
     termios savedMode_;
     std::unique_ptr<SignalRelay> signals_;
-    bool streamsAreTerminal_ = false;
+    bool inputIsTerminal_ = false;
+    bool outputIsTerminal_ = false;
 
     KeyDecoder decoder_;
     std::chrono::steady_clock::time_point escapeDeadline_;

@@ -77,7 +77,8 @@ TEST_F(TerminalDeviceTest, TakesTheTerminalOverAndGivesItBack) {
     std::unique_ptr<TerminalDevice> device = OpenDevice();
     const termios raw = ModesOf(pty.Terminal());
     EXPECT_TRUE(SameModes(raw, RawMode(before)));
-    EXPECT_TRUE(device->StandardStreamsAreTerminal());
+    EXPECT_TRUE(device->StandardInputIsTerminal());
+    EXPECT_TRUE(device->StandardOutputIsTerminal());
     ShowUntil(kTakeOverSequence);
     EXPECT_FALSE(model.cursorVisible);
     EXPECT_FALSE(model.autowrap);
@@ -112,7 +113,8 @@ TEST_F(TerminalDeviceTest, OnlyStreamsLeadingToTheTerminalCountAsIt) {
     std::unique_ptr<TerminalDevice> device = TerminalDevice::Open(
         {.terminal = pty.OpenTerminal(), .standardInput = pty.Terminal(), .standardOutput = pipeEnds[1]}, whyNot);
     ASSERT_TRUE(device) << whyNot;
-    EXPECT_FALSE(device->StandardStreamsAreTerminal());
+    EXPECT_TRUE(device->StandardInputIsTerminal());
+    EXPECT_FALSE(device->StandardOutputIsTerminal());
     device->WriteStandardOutput("report");
     char text[6];
     ASSERT_EQ(read(pipeEnds[0], text, sizeof text), 6);
