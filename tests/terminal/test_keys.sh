@@ -71,8 +71,7 @@ wait_for_row bells 20 "13" || fail "the week range field did not take 13 after t
 keys bells 1 6 Enter
 wait_until 'plain bells | grep -qF "Albums selected:"' || fail "no totals of the weeks search"
 leave_listing bells "the weeks search"
-# The capture is written by a cat of its own: wait for the program's last bytes.
-wait_until 'grep -qaF $'"'"'\e[?1036l'"'"' "$work/bells.out"' || fail "the capture lacks the program's last bytes"
+wait_for_capture_end "$work/bells.out"
 bells=$(tr -cd '\a' <"$work/bells.out" | wc -c)
 [ "$bells" -ge 1 ] && [ "$bells" -le 10 ] || fail "2000 refused keys rang the bell $bells times"
 

@@ -39,17 +39,39 @@ TEST(TerminalModesTest, RawModeTakesKeysOneByOneUntranslated) {
     EXPECT_EQ(raw.c_cc[VINTR], 3);
 }
 
-TEST(TerminalModesTest, GivingBackUndoesTakingOver) {
-    testing::TerminalModel model(25, 80);
-    model.Feed(kTakeOverSequence);
-    EXPECT_FALSE(model.cursorVisible);
-    EXPECT_FALSE(model.autowrap);
-    model.Feed("\x1b[4 q");
-    model.Feed(kGiveBackSequence);
-    EXPECT_TRUE(model.cursorVisible);
-    EXPECT_TRUE(model.autowrap);
-    EXPECT_EQ(model.cursorStyle, 0);
-    EXPECT_TRUE(model.faults.empty());
+// The modes the program changes are saved when it takes the terminal over
+// and restored when it gives it back, as the user had them; a terminal that
+// cannot save them gets the usual settings instead.
+TEST(TerminalModesTest, GivingBackRestoresTheModesFoundOrTheUsualOnes) {
+    struct Case {
+        const char* name;
+        bool savesModes;
+        std::string_view before;  // the modes the user had
+        bool autowrap, cursorVisible, metaSendsEscape;  // the modes after giving back
+    };
+    const Case cases[] = {
+        {"usual modes", true, "", true, true, false},
+        {"meta sends Escape already", true, "\x1b[?1036h", true, true, true},
+        {"autowrap off, cursor hidden", true, "\x1b[?7l\x1b[?25l", false, false, false},
+        {"no saving: the usual modes", false, "\x1b[?1036h\x1b[?7l\x1b[?25l", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TerminalModel model(25, 80);
+        model.savesModes = c.savesModes;
+        model.Feed(c.before);
+        model.Feed(kTakeOverSequence);
+        EXPECT_FALSE(model.cursorVisible);
+        EXPECT_FALSE(model.autowrap);
+        EXPECT_TRUE(model.metaSendsEscape);
+        model.Feed("\x1b[4 q\x1b[?25h");
+        model.Feed(kGiveBackSequence);
+        EXPECT_EQ(model.autowrap, c.autowrap);
+        EXPECT_EQ(model.cursorVisible, c.cursorVisible);
+        EXPECT_EQ(model.metaSendsEscape, c.metaSendsEscape);
+        EXPECT_EQ(model.cursorStyle, 0);
+        EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+    }
 }
 
 TEST(TerminalSizeTest, OnlyATerminalOf80By25OrMoreFits) {
