@@ -11,9 +11,13 @@ namespace tunario {
 
 namespace {
 
-constexpr std::string_view kModuleName = "TUNARIO ";  // eight bytes, shown in full
+// The module name field is eight bytes, shown in full: hence the blank that,
+// with the blank of " at address ", makes two.
+constexpr std::string_view kModuleName = "TUNARIO ";
 constexpr std::string_view kKeyWaitText = "Hit any key to return to system";
-// Keys typed before the wait text and during this pause do not end the wait.
+// Keys typed before the wait text and during this pause do not end the wait,
+// so a key the user was already pressing cannot skip the report. The
+// original paused for a fixed count of loop steps; this is about as long.
 constexpr std::chrono::milliseconds kPauseBeforeKeyWait{200};
 
 std::string ReportText(const ProgramEnd& end) {
@@ -36,6 +40,7 @@ void WriteOut(TextConsole& console, std::string_view text, bool onScreen) {
     if (onScreen) MirrorTeletype(console, text);
 }
 
+// The original blanked row 25 in the current colours at every end.
 void BlankLastRow(TextConsole& console) {
     std::fill(console.cells.begin() + CellIndex(kScreenRows, 1), console.cells.end(),
               Cell{' ', CurrentAttribute(console.state)});

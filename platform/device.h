@@ -1,5 +1,7 @@
 // The seam between the console and whatever shows it: a real terminal in the
-// program, an in-memory screen with a scripted keyboard in tests.
+// program, an in-memory screen with a scripted keyboard in tests. The console
+// owns the truth (the cells); a device only ever shows a copy and delivers
+// keys, and knows nothing of menus, records or print windows.
 #pragma once
 
 #include <optional>
@@ -55,8 +57,10 @@ public:
     // report is then lost, which is not the program's failure.
     virtual void WriteStandardOutput(std::string_view text) = 0;
 
-    // Gives the terminal back: modes, cursor shown at `cursor`, colours reset,
-    // autowrap on. Afterwards nothing more is drawn. Safe to call more than once.
+    // Gives the terminal back as the program found it: line settings, the
+    // modes it changed, its colours and cursor, with the cursor at `cursor`
+    // (typed-ahead keys are thrown away, so they do not spill into the
+    // shell). Afterwards nothing more is drawn. Safe to call more than once.
     virtual void Restore(const CursorView& cursor) = 0;
 };
 

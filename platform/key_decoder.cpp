@@ -214,9 +214,13 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& keys) {
         state_ = State::Escape;
         doubleEscape_ = false;
     } else if (byte == 0x00) {
-        keys.push_back(Key::Extended(kCtrl2));  // Ctrl+Space / Ctrl+@
+        // Ctrl+Space or Ctrl+@: the PC's keyboard gives NUL only as Ctrl+2,
+        // an extended key of its own.
+        keys.push_back(Key::Extended(kCtrl2));
     } else if (byte == 0x7F || byte == 0x08) {
-        keys.push_back(Key::Character(char_key::kBackspace));  // whichever byte the terminal uses for it
+        // Backspace, whichever of the two bytes the terminal sends for it; the
+        // PC's Backspace is byte 8.
+        keys.push_back(Key::Character(char_key::kBackspace));
     } else if (byte < 0x80) {
         keys.push_back(Key::Character(byte));
     } else if (byte >= 0xC2 && byte <= 0xF4) {

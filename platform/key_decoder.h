@@ -1,6 +1,14 @@
 // Turns the bytes a terminal sends for keys into PC keys. A pure state
 // machine: it is fed bytes and told when the Escape timeout has passed, and it
 // hands back keys; it does no I/O of its own.
+//
+// It knows the key sequences of xterm and its descendants, tmux and screen,
+// rxvt and the Linux console, whatever TERM says; Esc, and Alt as ESC before
+// a key; UTF-8, turned into code page 437 bytes. It never hands back a key
+// for a byte that is not one: a complete sequence of no known key, a mouse
+// report, a terminal string (OSC, DCS, APC, PM) and a character code page
+// 437 lacks are dropped whole, and a broken one never swallows the key that
+// follows it.
 #pragma once
 
 #include <array>
@@ -53,7 +61,7 @@ public:
     // read as keys again rather than swallowed without end.
     static constexpr std::size_t kMaxStringLength = 4096;
 
-    // Forgets kept bytes.
+    // Forgets kept bytes, as when the waiting keys are thrown away.
     void Reset();
 
 private:

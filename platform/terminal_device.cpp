@@ -276,6 +276,9 @@ void TerminalDevice::Write(std::string_view bytes) {
     WriteAll(files_.terminal, bytes);
 }
 
+// The process ends here, from inside a key read, outside the console's exit
+// path: with the terminal gone there is no report to show and no key to wait
+// for, and nothing to finish (see terminal_device.h).
 void TerminalDevice::HangUp() {
     Restore(cursor_);
     std::exit(kHangUpStatus);

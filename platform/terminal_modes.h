@@ -10,7 +10,9 @@
 namespace tunario {
 
 // The line settings for reading keys: `original` with input taken byte by
-// byte, unechoed and untranslated, and output processing left as it was.
+// byte, unechoed and untranslated, no key raising a signal, and output
+// processing left as it was (the failure report is plain text with line
+// ends, written like any program's output). Each flag's reason is beside it.
 termios RawMode(const termios& original);
 
 // Sent when the program takes the terminal over (and again after it was

@@ -44,20 +44,26 @@ struct Session {
     TextConsole console{device};
 };
 
+// The kind of end that `end` throws; nothing when it returns or throws
+// anything else.
+template <typename End>
+std::optional<ProgramEnd::Kind> ThrownKind(End end) {
+    try {
+        end();
+    } catch (const ProgramEnd& thrown) {
+        return thrown.kind;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 TEST(ProgramEndsTest, EndsThrowTheirKind) {
     MemoryDevice device;
     TextConsole console{device};
     device.Type("ab");
-    try {
-        EndProgram();
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::Normal);
-    }
-    try {
-        BreakStop(console);
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::Break);
-    }
+    EXPECT_EQ(ThrownKind([] { EndProgram(); }), ProgramEnd::Kind::Normal);
+    EXPECT_EQ(device.discards, 0);
+    EXPECT_EQ(ThrownKind([&] { BreakStop(console); }), ProgramEnd::Kind::Break);
     EXPECT_TRUE(device.keys.empty());  // the break throws away waiting keys
 }
 
