@@ -303,7 +303,7 @@ void KeyDecoder::String(std::uint8_t byte, std::vector<Key>& keys) {
     ++stringLength_;
     if (stringEscape_) {
         Reset();
-        if (byte == '\\') return;  // ESC \\ (ST): the string is complete
+        if (byte == '\\') return;  // ST, ESC and a backslash: the string is complete
         // Any other ESC cuts the string short and begins a sequence, as it does
         // in a terminal: a key pressed meanwhile is not lost.
         state_ = State::Escape;

@@ -25,14 +25,15 @@ class KeyDecoder {
 public:
     // How long bytes kept after an Escape wait for the rest of their sequence
     // before they count as keys of their own (a lone Escape as the Esc key).
-    // Terminals write a key's sequence at once, but a slow link (ssh, a serial
-    // line) may deliver the Escape 30 ms or more before the rest; 100 ms
-    // covers such links, as vim's own wait for key codes does. It costs a lone Esc
-    // little, because time is not the only thing that tells a lone Escape
-    // from the start of a split sequence: a later read continues an Escape
-    // only with '[' or 'O', so any other key typed after Esc settles it at
-    // once (see `Feed`). The whole wait is felt only when Esc is the last key
-    // pressed, and 100 ms is about the least delay a person notices.
+    // Terminals write a key's sequence at once, but a slow link (ssh, a
+    // serial line) may deliver the Escape 30 ms or more before the rest;
+    // 100 ms covers such links, as vim's own wait for key codes does. It
+    // costs a lone Esc little, because time is not the only thing that tells
+    // a lone Escape from the start of a split sequence: a later read
+    // continues an Escape only with what begins a sequence or a terminal
+    // string, so any other key typed after Esc settles it at once (see
+    // `Feed`). The whole wait is felt only when Esc is the last key pressed,
+    // and 100 ms is about the least delay a person notices.
     static constexpr std::chrono::milliseconds kEscapeTimeout{100};
 
     // Decodes `bytes`, the bytes of one read, appending every key they
@@ -40,8 +41,8 @@ public:
     // sequence are kept for the next call, so a sequence split across reads
     // decodes as if it came in one. An Escape that ends a read, though, is
     // continued by the next read only when that begins a sequence ('[' or
-    // 'O'): a key typed after Esc arrives in a read of its own, and must not
-    // become Alt with that key.
+    // 'O') or a terminal string (']', 'P', '_', '^'): a key typed after Esc
+    // arrives in a read of its own, and must not become Alt with that key.
     void Feed(std::string_view bytes, std::vector<Key>& keys);
 
     // True while kept bytes wait for more: the caller calls `TimeOut` once
@@ -54,8 +55,8 @@ public:
     // key, where the PC has no Alt form), anything else kept is dropped.
     void TimeOut(std::vector<Key>& keys);
 
-    // The longest terminal string (OSC, DCS, APC or PM: ESC ], P, _ or ^, up
-    // to BEL or ESC \) that is swallowed. It is more than any report a
+    // The longest terminal string (OSC, DCS, APC or PM: ESC and ], P, _ or
+    // ^, up to BEL or ST) that is swallowed. It is more than any report a
     // terminal gives about itself (title, colours, settings, version); a
     // string that runs on past it is not such a report, and what follows is
     // read as keys again rather than swallowed without end.

@@ -51,8 +51,8 @@ public:
     int presents = 0;
     int bells = 0;
     int discards = 0;
-    bool inputIsTerminal = false;
-    bool outputIsTerminal = false;
+    bool inputIsTerminal = false;   // as if standard input were the terminal
+    bool outputIsTerminal = false;  // as if standard output were the terminal
     std::string standardOutput;
     std::vector<CursorView> textPositions;  // where PrepareForText put the terminal cursor
     bool restored = false;

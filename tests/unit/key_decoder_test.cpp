@@ -38,52 +38,56 @@ void ExpectDecodes(const std::vector<Case>& cases) {
 
 TEST(KeyDecoderTest, XtermTmuxAndScreenKeys) {
     ExpectDecodes({
-        {"\x1b[A", {Ext(kUp)}},    {"\x1b[B", {Ext(kDown)}},    {"\x1b[C", {Ext(kRight)}},    {"\x1b[D", {Ext(kLeft)}},
-        {"\x1bOA", {Ext(kUp)}},    {"\x1bOB", {Ext(kDown)}},    {"\x1bOC", {Ext(kRight)}},    {"\x1bOD", {Ext(kLeft)}},
-        {"\x1b[H", {Ext(kHome)}},    {"\x1b[F", {Ext(kEnd)}},    {"\x1bOH", {Ext(kHome)}},    {"\x1bOF", {Ext(kEnd)}},
-        {"\x1b[1~", {Ext(kHome)}},   {"\x1b[4~", {Ext(kEnd)}},   {"\x1b[2~", {Ext(kInsert)}},   {"\x1b[3~", {Ext(kDelete)}},
-        {"\x1b[5~", {Ext(kPageUp)}},   {"\x1b[6~", {Ext(kPageDown)}},
-        {"\x1bOP", {Ext(kF1)}},    {"\x1bOQ", {Ext(kF1 + 1)}},    {"\x1bOR", {Ext(kF1 + 2)}},    {"\x1bOS", {Ext(kF1 + 3)}},
-        {"\x1b[15~", {Ext(kF1 + 4)}},  {"\x1b[17~", {Ext(kF1 + 5)}},  {"\x1b[18~", {Ext(kF1 + 6)}},  {"\x1b[19~", {Ext(kF1 + 7)}},
-        {"\x1b[20~", {Ext(kF1 + 8)}},  {"\x1b[21~", {Ext(kF10)}},  {"\x1b[23~", {Ext(kF11)}}, {"\x1b[24~", {Ext(kF12)}},
+        {"\x1b[A", {Ext(kUp)}},          {"\x1b[B", {Ext(kDown)}},        {"\x1b[C", {Ext(kRight)}},
+        {"\x1b[D", {Ext(kLeft)}},        {"\x1bOA", {Ext(kUp)}},          {"\x1bOB", {Ext(kDown)}},
+        {"\x1bOC", {Ext(kRight)}},       {"\x1bOD", {Ext(kLeft)}},        {"\x1b[H", {Ext(kHome)}},
+        {"\x1b[F", {Ext(kEnd)}},         {"\x1bOH", {Ext(kHome)}},        {"\x1bOF", {Ext(kEnd)}},
+        {"\x1b[1~", {Ext(kHome)}},       {"\x1b[4~", {Ext(kEnd)}},        {"\x1b[2~", {Ext(kInsert)}},
+        {"\x1b[3~", {Ext(kDelete)}},     {"\x1b[5~", {Ext(kPageUp)}},     {"\x1b[6~", {Ext(kPageDown)}},
+        {"\x1bOP", {Ext(kF1)}},          {"\x1bOQ", {Ext(kF1 + 1)}},      {"\x1bOR", {Ext(kF1 + 2)}},
+        {"\x1bOS", {Ext(kF1 + 3)}},      {"\x1b[15~", {Ext(kF1 + 4)}},    {"\x1b[17~", {Ext(kF1 + 5)}},
+        {"\x1b[18~", {Ext(kF1 + 6)}},    {"\x1b[19~", {Ext(kF1 + 7)}},    {"\x1b[20~", {Ext(kF1 + 8)}},
+        {"\x1b[21~", {Ext(kF10)}},       {"\x1b[23~", {Ext(kF11)}},       {"\x1b[24~", {Ext(kF12)}},
         {"\x1b[Z", {Ext(kShiftTab)}},
     });
 }
 
 TEST(KeyDecoderTest, ModifiersPickThePcCombination) {
     ExpectDecodes({
-        {"\x1b[1;5D", {Ext(kCtrlLeft)}},  // Ctrl+Left
-        {"\x1b[1;5C", {Ext(kCtrlRight)}},  // Ctrl+Right
-        {"\x1b[1;5F", {Ext(kCtrlEnd)}},  // Ctrl+End
-        {"\x1b[1;5H", {Ext(kCtrlHome)}},  // Ctrl+Home
-        {"\x1b[6;5~", {Ext(kCtrlPageDown)}},  // Ctrl+PgDn
-        {"\x1b[5;5~", {Ext(kCtrlPageUp)}},  // Ctrl+PgUp
-        {"\x1b[1;5A", {Ext(kCtrlUp)}},  // Ctrl+Up
-        {"\x1b[1;5B", {Ext(kCtrlDown)}},  // Ctrl+Down
-        {"\x1b[3;5~", {Ext(kCtrlDelete)}},  // Ctrl+Del
-        {"\x1b[1;2A", {Ext(kUp)}},   // Shift+Up is Up on the PC
-        {"\x1b[1;3A", {Ext(kAltUp)}},  // Alt+Up
-        {"\x1b[1;9A", {Ext(kAltUp)}},  // Meta counts as Alt
-        {"\x1b[1;6D", {Ext(kCtrlLeft)}},  // Ctrl+Shift+Left: Ctrl wins
-        {"\x1b[1;5P", {Ext(kCtrlF1)}},   // Ctrl+F1
+        {"\x1b[1;5D", {Ext(kCtrlLeft)}},
+        {"\x1b[1;5C", {Ext(kCtrlRight)}},
+        {"\x1b[1;5F", {Ext(kCtrlEnd)}},
+        {"\x1b[1;5H", {Ext(kCtrlHome)}},
+        {"\x1b[6;5~", {Ext(kCtrlPageDown)}},
+        {"\x1b[5;5~", {Ext(kCtrlPageUp)}},
+        {"\x1b[1;5A", {Ext(kCtrlUp)}},
+        {"\x1b[1;5B", {Ext(kCtrlDown)}},
+        {"\x1b[3;5~", {Ext(kCtrlDelete)}},
+        {"\x1b[1;2A", {Ext(kUp)}},            // Shift+Up is Up on the PC
+        {"\x1b[1;3A", {Ext(kAltUp)}},
+        {"\x1b[1;9A", {Ext(kAltUp)}},         // Meta counts as Alt
+        {"\x1b[1;6D", {Ext(kCtrlLeft)}},      // Ctrl+Shift+Left: Ctrl wins
+        {"\x1b[1;5P", {Ext(kCtrlF1)}},
         {"\x1b[1;2S", {Ext(kShiftF1 + 3)}},   // Shift+F4
-        {"\x1b[15;3~", {Ext(kAltF1 + 4)}}, // Alt+F5
-        {"\x1b[24;5~", {Ext(kCtrlF11 + 1)}}, // Ctrl+F12
-        {"\x1bO5P", {Ext(kCtrlF1)}},     // Ctrl+F1 of older xterms
-        {"\x1b[1;5Z", {}},          // no PC key: dropped
+        {"\x1b[15;3~", {Ext(kAltF1 + 4)}},    // Alt+F5
+        {"\x1b[24;5~", {Ext(kCtrlF11 + 1)}},  // Ctrl+F12
+        {"\x1bO5P", {Ext(kCtrlF1)}},          // Ctrl+F1 of older xterms
+        {"\x1b[1;5Z", {}},                    // no PC key: dropped
     });
 }
 
 TEST(KeyDecoderTest, RxvtAndLinuxConsoleKeys) {
     ExpectDecodes({
-        {"\x1b[7~", {Ext(kHome)}},   {"\x1b[8~", {Ext(kEnd)}},   {"\x1b[7^", {Ext(kCtrlHome)}},  {"\x1b[8^", {Ext(kCtrlEnd)}},
-        {"\x1b[5^", {Ext(kCtrlPageUp)}},  {"\x1b[2$", {Ext(kInsert)}},   {"\x1b[11~", {Ext(kF1)}},  {"\x1b[14~", {Ext(kF1 + 3)}},
-        {"\x1bOa", {Ext(kCtrlUp)}},   {"\x1bOb", {Ext(kCtrlDown)}},   {"\x1bOc", {Ext(kCtrlRight)}},   {"\x1bOd", {Ext(kCtrlLeft)}},
-        {"\x1b[a", {Ext(kUp)}},    {"\x1b[d", {Ext(kLeft)}},
-        {"\x1b\x1b[A", {Ext(kAltUp)}},  // rxvt's Alt+Up
-        {"\x1b[[A", {Ext(kF1)}},   {"\x1b[[B", {Ext(kF1 + 1)}},   {"\x1b[[C", {Ext(kF1 + 2)}},   {"\x1b[[D", {Ext(kF1 + 3)}},
-        {"\x1b[[E", {Ext(kF1 + 4)}},
-        {"\x1bOM", {Ch(char_key::kEnter)}},     {"\x1bOq", {Ch('1')}},    {"\x1bOk", {Ch('+')}},  // keypad in application mode
+        {"\x1b[7~", {Ext(kHome)}},       {"\x1b[8~", {Ext(kEnd)}},        {"\x1b[7^", {Ext(kCtrlHome)}},
+        {"\x1b[8^", {Ext(kCtrlEnd)}},    {"\x1b[5^", {Ext(kCtrlPageUp)}}, {"\x1b[2$", {Ext(kInsert)}},
+        {"\x1b[11~", {Ext(kF1)}},        {"\x1b[14~", {Ext(kF1 + 3)}},    {"\x1bOa", {Ext(kCtrlUp)}},
+        {"\x1bOb", {Ext(kCtrlDown)}},    {"\x1bOc", {Ext(kCtrlRight)}},   {"\x1bOd", {Ext(kCtrlLeft)}},
+        {"\x1b[a", {Ext(kUp)}},          {"\x1b[d", {Ext(kLeft)}},
+        {"\x1b\x1b[A", {Ext(kAltUp)}},   // rxvt's Alt+Up
+        {"\x1b[[A", {Ext(kF1)}},         {"\x1b[[B", {Ext(kF1 + 1)}},     {"\x1b[[C", {Ext(kF1 + 2)}},
+        {"\x1b[[D", {Ext(kF1 + 3)}},     {"\x1b[[E", {Ext(kF1 + 4)}},
+        // The numeric keypad in application mode.
+        {"\x1bOM", {Ch(char_key::kEnter)}}, {"\x1bOq", {Ch('1')}},       {"\x1bOk", {Ch('+')}},
     });
 }
 
@@ -93,10 +97,11 @@ TEST(KeyDecoderTest, RxvtAndLinuxConsoleKeys) {
 TEST(KeyDecoderTest, EscapeAndAlt) {
     ExpectDecodes({
         {"\x1b", {kEsc}},
-        {"\x1bq", {Ext(kAltQ)}},  {"\x1bp", {Ext(kAltP)}},  {"\x1b" "a", {Ext(kAltA)}},  {"\x1bl", {Ext(kAltL)}},
-        {"\x1bz", {Ext(kAltZ)}},  {"\x1bm", {Ext(kAltM)}},  {"\x1bQ", {Ext(kAltQ)}},     {"\x1bM", {Ext(kAltM)}},
-        {"\x1b" "1", {Ext(kAlt1)}},      {"\x1b" "9", {Ext(kAlt1 + 8)}},  {"\x1b" "0", {Ext(kAlt1 + 9)}},
-        {"\x1b-", {Ext(kAlt1 + 10)}},    {"\x1b=", {Ext(kAlt1 + 11)}},
+        {"\x1bq", {Ext(kAltQ)}},         {"\x1bp", {Ext(kAltP)}},         {"\x1b" "a", {Ext(kAltA)}},
+        {"\x1bl", {Ext(kAltL)}},         {"\x1bz", {Ext(kAltZ)}},         {"\x1bm", {Ext(kAltM)}},
+        {"\x1bQ", {Ext(kAltQ)}},         {"\x1bM", {Ext(kAltM)}},         {"\x1b" "1", {Ext(kAlt1)}},
+        {"\x1b" "9", {Ext(kAlt1 + 8)}},  {"\x1b" "0", {Ext(kAlt1 + 9)}},  {"\x1b-", {Ext(kAlt1 + 10)}},
+        {"\x1b=", {Ext(kAlt1 + 11)}},
         {"\x1b[", {Ext(kAltQ + 10)}},    // Alt+[ once nothing follows
         {"\x1bO", {Ext(kAltQ + 8)}},     // Alt+O
         {"\x1b\r", {Ext(kAltEnter)}},
@@ -137,10 +142,15 @@ TEST(KeyDecoderTest, EscapeTimeoutSeparatesEscFromTheNextKey) {
 TEST(KeyDecoderTest, CharactersAndControlBytes) {
     ExpectDecodes({
         {"aZ5 ~", {Ch('a'), Ch('Z'), Ch('5'), Ch(' '), Ch('~')}},
-        {"\r", {Ch(char_key::kEnter)}},     {"\n", {Ch(char_key::kCtrlEnter)}},     {"\t", {Ch(char_key::kTab)}},
-        {"\x7f", {Ch(char_key::kBackspace)}},    {"\x08", {Ch(char_key::kBackspace)}},    // Backspace either way
-        {"\x03", {Ch(char_key::kCtrlC)}},    {"\x1a", {Ch(26)}},   {"\x1f", {Ch(31)}},
-        {std::string_view("\0", 1), {Ext(kCtrl2)}},      // Ctrl+Space, the PC's Ctrl+2
+        {"\r", {Ch(char_key::kEnter)}},
+        {"\n", {Ch(char_key::kCtrlEnter)}},
+        {"\t", {Ch(char_key::kTab)}},
+        {"\x7f", {Ch(char_key::kBackspace)}},        // Backspace either way
+        {"\x08", {Ch(char_key::kBackspace)}},
+        {"\x03", {Ch(char_key::kCtrlC)}},
+        {"\x1a", {Ch(26)}},
+        {"\x1f", {Ch(31)}},
+        {std::string_view("\0", 1), {Ext(kCtrl2)}},  // Ctrl+Space, the PC's Ctrl+2
     });
 }
 
@@ -160,7 +170,7 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrNothing) {
         {"\xed\xa0\x80" "a", {Ch('a')}},      // a surrogate
         {"\xf4\x90\x80\x80" "a", {Ch('a')}},  // beyond U+10FFFF
         {"\xff\xfe" "a", {Ch('a')}},
-        {"\xc3\x1b[A", {Ext(kUp)}},            // a broken character does not eat the key after it
+        {"\xc3\x1b[A", {Ext(kUp)}},           // a broken character does not eat the key after it
     });
 }
 
@@ -177,31 +187,32 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWholeWithoutEatingTheNextKey) {
         {"\x1b[Ix\x1b[Oy", {Ch('x'), Ch('y')}},        // focus in and out
         {"\x1b[[Zx", {Ch('x')}},
         {"\x1bOzx", {Ch('x')}},
-        {"\x1b[1\x03", {Ch(char_key::kCtrlC)}},                       // a control byte breaks a sequence and counts
-        {"\x1b[1\x1b[B", {Ext(kDown)}},                   // so does a new Escape
+        {"\x1b[1\x03", {Ch(char_key::kCtrlC)}},       // a control byte breaks a sequence and counts
+        {"\x1b[1\x1b[B", {Ext(kDown)}},                // so does a new Escape
         {"\x1b[12\xc3\xa9", {Ch(130)}},
     });
 }
 
 // Strings a terminal sends (reports of its title, colours or settings, or
-// ones pasted in) are swallowed whole up to BEL or ESC \\, never typed.
+// ones pasted in) are swallowed whole up to BEL or ST (ESC and a backslash),
+// never typed.
 TEST(KeyDecoderTest, TerminalStringsAreSwallowedWhole) {
     ExpectDecodes({
         {"\x1b]0;title\x07x", {Ch('x')}},                      // OSC, ended by BEL
-        {"\x1b]11;rgb:0000/0000/0000\x1b\\x", {Ch('x')}},      // OSC, ended by ESC \\ (ST)
-        {"\x1bP1$r0m\x1b\\x", {Ch('x')}},                       // DCS
-        {"\x1b_Gi=1;OK\x1b\\x", {Ch('x')}},                     // APC
-        {"\x1b^note\x1b\\x", {Ch('x')}},                        // PM
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\x", {Ch('x')}},      // OSC, ended by ESC \ (ST)
+        {"\x1bP1$r0m\x1b\\x", {Ch('x')}},                      // DCS
+        {"\x1b_Gi=1;OK\x1b\\x", {Ch('x')}},                    // APC
+        {"\x1b^note\x1b\\x", {Ch('x')}},                       // PM
         {"\x1b]2;\xc3\xa9t\xc3\xa9\r\t\x7f\x07x", {Ch('x')}},  // any byte inside but ESC
         {"\x1b]0;cut short\x1b[Ax", {Ext(kUp), Ch('x')}},      // an ESC not of ST ends it and starts a key
-        {"\x1b]0;no end", {}},                                  // dropped once nothing more comes
+        {"\x1b]0;no end", {}},                                 // dropped once nothing more comes
+        {"\x1b\x1b]0;t\x07x", {kEsc, Ch('x')}},                // Esc, then a string
         // With nothing after them, the introducers are the keys they are.
         {"\x1bP", {Ext(kAltP)}},
-        {"\x1b]", {Ext(kAltQ + 11)}},                           // Alt+]
+        {"\x1b]", {Ext(kAltQ + 11)}},                          // Alt+]
         {"\x1b^", {kEsc, Ch('^')}},
         {"\x1b_", {kEsc, Ch('_')}},
         {"\x1b\x1bP", {kEsc, Ext(kAltP)}},
-        {"\x1b\x1b]0;t\x07x", {kEsc, Ch('x')}},              // Esc, then a string
     });
 }
 
