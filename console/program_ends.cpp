@@ -11,9 +11,13 @@ namespace tunario {
 
 namespace {
 
-constexpr std::string_view kModuleName = "TUNARIO ";  // eight bytes, shown in full
+// The module name field is eight bytes, shown in full: hence the blank that,
+// with the blank of " at address ", makes two.
+constexpr std::string_view kModuleName = "TUNARIO ";
 constexpr std::string_view kKeyWaitText = "Hit any key to return to system";
-// Keys typed before the wait text and during this pause do not end the wait.
+// Keys typed before the wait text and during this pause do not end the wait,
+// so a key the user was already pressing cannot skip the report. The
+// original paused for a fixed count of loop steps; this is about as long.
 constexpr std::chrono::milliseconds kPauseBeforeKeyWait{200};
 
 std::string ReportText(const ProgramEnd& end) {
@@ -36,6 +40,7 @@ void WriteOut(TextConsole& console, std::string_view text, bool onScreen) {
     if (onScreen) MirrorTeletype(console, text);
 }
 
+// The original blanked row 25 in the current colours at every end.
 void BlankLastRow(TextConsole& console) {
     std::fill(console.cells.begin() + CellIndex(kScreenRows, 1), console.cells.end(),
               Cell{' ', CurrentAttribute(console.state)});
@@ -53,20 +58,25 @@ void BreakStop(TextConsole& console) {
 int FinishProgram(TextConsole& console, const ProgramEnd& end) {
     Device& device = console.device;
     console.cursorShape = CursorShape::Hidden;
-    const bool onScreen = device.StandardStreamsAreTerminal();
+    // The report lands on the screen only when standard output is the
+    // terminal; then the cells and the cursor follow it, so that the cursor
+    // handed back lies below it. The key wait needs standard input there too.
+    const bool onScreen = device.StandardOutputIsTerminal();
+    const bool waitsForKey = onScreen && device.StandardInputIsTerminal() && end.kind != ProgramEnd::Kind::Normal;
 
     // The report goes where standard output leads. The terminal is made ready
-    // for it even when the streams are not both the terminal: standard output
-    // alone may still reach it, and then the report must land under the
-    // program's text in its colours.
-    if (const std::string report = ReportText(end); !report.empty()) {
+    // for it whatever that is: standard output may reach the terminal by a
+    // way the program cannot see (a pipe into tee, say), and then the report
+    // must land under the program's text in its colours.
+    const std::string report = ReportText(end);
+    if (!report.empty()) {
         const CursorView at = VisibleCursor(console);
         device.PrepareForText(at, CurrentAttribute(console.state));
         if (onScreen) console.state.column = static_cast<std::uint8_t>(at.column);  // the text starts on the visible cell
         WriteOut(console, report, onScreen);
     }
 
-    if (end.kind != ProgramEnd::Kind::Normal && onScreen) {
+    if (waitsForKey) {
         WriteOut(console, "\r\n", onScreen);
         WriteOut(console, kKeyWaitText, onScreen);
         // The device now holds the report too, so a repaint while the user
@@ -77,6 +87,10 @@ int FinishProgram(TextConsole& console, const ProgramEnd& end) {
         device.TakeNextKey();  // any key, also one the console would not pass on
         // A repaint during the wait may have moved the terminal's cursor.
         device.PrepareForText(VisibleCursor(console), CurrentAttribute(console.state));
+        WriteOut(console, "\r\n", onScreen);
+    } else if (onScreen && !report.empty() && console.state.column != 1) {
+        // "*Break*" without the key wait: the shell's prompt goes below it,
+        // not beside it.
         WriteOut(console, "\r\n", onScreen);
     }
 

@@ -1,5 +1,7 @@
 // The seam between the console and whatever shows it: a real terminal in the
-// program, an in-memory screen with a scripted keyboard in tests.
+// program, an in-memory screen with a scripted keyboard in tests. The console
+// owns the truth (the cells); a device only ever shows a copy and delivers
+// keys, and knows nothing of menus, records or print windows.
 #pragma once
 
 #include <optional>
@@ -31,15 +33,18 @@ public:
     // Sleeps until a key is waiting, and leaves it waiting.
     virtual void SleepUntilKeyWaits() = 0;
 
-    // Sounds the bell.
+    // Sounds the bell, at the latest when the device next sleeps for a key.
+    // Bells that come between two writes of the display may ring as one.
     virtual void Bell() = 0;
 
     // Throws away every key that is waiting, typed-ahead bytes included.
     virtual void DiscardKeys() = 0;
 
-    // True when standard input and standard output are both this terminal:
-    // only then does a report wait for a key.
-    virtual bool StandardStreamsAreTerminal() const = 0;
+    // Whether standard input, and standard output, lead to this terminal.
+    // A report on standard output lands on the screen only when standard
+    // output is the terminal; the key wait after it happens only when both are.
+    virtual bool StandardInputIsTerminal() const = 0;
+    virtual bool StandardOutputIsTerminal() const = 0;
 
     // Brings the display up to date, then puts the terminal's own cursor at
     // `at` in the colours of the attribute `attr` with autowrap on, so that
@@ -52,8 +57,10 @@ public:
     // report is then lost, which is not the program's failure.
     virtual void WriteStandardOutput(std::string_view text) = 0;
 
-    // Gives the terminal back: modes, cursor shown at `cursor`, colours reset,
-    // autowrap on. Afterwards nothing more is drawn. Safe to call more than once.
+    // Gives the terminal back as the program found it: line settings, the
+    // modes it changed, its colours and cursor, with the cursor at `cursor`
+    // (typed-ahead keys are thrown away, so they do not spill into the
+    // shell). Afterwards nothing more is drawn. Safe to call more than once.
     virtual void Restore(const CursorView& cursor) = 0;
 };
 

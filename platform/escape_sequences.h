@@ -39,6 +39,7 @@ constexpr auto Join(const char (&... parts)[N]) {
     return joined;
 }
 
+// The bytes joined by `Join`, to be sent.
 template <std::size_t N>
 constexpr std::string_view View(const std::array<char, N>& joined) {
     return std::string_view(joined.data(), N);
@@ -49,7 +50,8 @@ constexpr std::string_view View(const std::array<char, N>& joined) {
 inline constexpr auto kBlankDisplayBytes = Join(kResetColours, kCursorHidden, kClearScreen);
 inline constexpr std::string_view kBlankDisplay = View(kBlankDisplayBytes);
 
-// CUP: the cursor to `row`, `column` (1-based).
+// CUP: the cursor to `row`, `column` (1-based; a terminal keeps the cursor on
+// its screen whatever the numbers).
 void AppendCursorTo(std::string& out, int row, int column);
 
 // SGR with `parameters` in order, such as {0, 34, 41}.

@@ -22,10 +22,20 @@ struct TerminalView {
 
 // Appends to `out` the bytes that make a terminal showing `view` show `cells`
 // (at its top left) and `cursor`, and updates `view` to match. Appends nothing
-// when the terminal already shows them.
+// when the terminal already shows them. Only the cells that differ are sent,
+// with a cursor move only where the next cell is not the adjacent one and
+// only the colour parts that change; every byte of a cell goes out as its
+// code page 437 glyph, so no byte of the data reaches the terminal raw. After
+// column 80 the next cell always comes after a cursor move, so the frame
+// never makes the terminal wrap or scroll. A visible cursor is hidden while
+// cells change under it, and shown afterwards where `cursor` says: an
+// underline for overwriting, a block for inserting (terminals have no
+// half-height block, and a block is what users know for insert mode).
 void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor);
 
-// The SGR sequence that sets all colours of `attr` from any previous state.
+// The SGR sequence that sets all colours of `attr` from any previous state:
+// it resets the attributes first, then sets foreground, background and, for
+// an attribute with bit 7, blinking.
 std::string AttributeSgr(std::uint8_t attr);
 
 }  // namespace tunario

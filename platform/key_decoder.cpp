@@ -12,6 +12,11 @@ namespace {
 using namespace scan_code;
 
 constexpr std::uint8_t kEscapeByte = 0x1B;
+constexpr std::uint8_t kBellByte = 0x07;
+
+// What follows ESC to begin a key sequence, and a terminal string.
+bool BeginsSequence(std::uint8_t byte) { return byte == '[' || byte == 'O'; }
+bool BeginsString(std::uint8_t byte) { return byte == ']' || byte == 'P' || byte == '_' || byte == '^'; }
 
 // The PC codes of one key, plain and with a modifier held. A character key
 // (keypad digits and Enter in application mode) gives its byte whatever the
@@ -99,6 +104,7 @@ constexpr SequenceRow kSequences[] = {
 
 // The PC scan code of Alt with each ASCII key, 0 where there is none. A
 // terminal sends Alt+key as ESC and the key; shifted letters count alike.
+// (Alt+Esc, ESC ESC, is the decoder's own state.)
 constexpr std::array<std::uint8_t, 128> kAltScanCodes = [] {
     std::array<std::uint8_t, 128> codes{};
     auto row = [&codes](std::string_view keys, int first) {
@@ -114,6 +120,8 @@ constexpr std::array<std::uint8_t, 128> kAltScanCodes = [] {
     row("\\zxcvbnm,./", kAltBackslash);
     row("1234567890-=", kAlt1);  // Alt with the top row has codes of its own
     codes[0x7F] = kAltBackspace;
+    codes['\r'] = kAltEnter;
+    codes['\t'] = kAltTab;
     return codes;
 }();
 
@@ -161,20 +169,26 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
 }
 
 constexpr Key kEscKey = Key::Character(char_key::kEscape);
+constexpr Key kAltEscKey = Key::Extended(kAltEscape);
 
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<Key>& keys) {
     for (char c : bytes) Step(static_cast<std::uint8_t>(c), keys);
+    if (state_ == State::Escape) escapeEndedRead_ = true;
 }
 
 void KeyDecoder::TimeOut(std::vector<Key>& keys) {
     if (state_ == State::Escape) {
-        EmitPendingEscapes(keys);
+        EmitPendingEscape(keys);
     } else if (state_ == State::Sequence && parameterLength_ == 0 && !unusable_) {
-        // ESC [ or ESC O and nothing more: Alt with '[' or 'O'.
-        if (doubleEscape_) keys.push_back(kEscKey);
-        keys.push_back(Key::Extended(kAltScanCodes[static_cast<std::uint8_t>(introducer_)]));
+        // ESC [ or ESC O and nothing more: Alt with '[' or 'O' (after ESC ESC,
+        // Alt+Esc and the key).
+        EmitAltWith(static_cast<std::uint8_t>(introducer_), keys);
+    } else if (state_ == State::String && stringLength_ == 0) {
+        // ESC and a string's introducer and nothing more: Alt with that key.
+        doubleEscape_ = false;  // an ESC before it has had its key
+        EmitAltWith(static_cast<std::uint8_t>(introducer_), keys);
     }
     Reset();
 }
@@ -190,6 +204,7 @@ void KeyDecoder::Step(std::uint8_t byte, std::vector<Key>& keys) {
         case State::MouseReport:
             if (--mouseBytesLeft_ == 0) Reset();
             break;
+        case State::String: String(byte, keys); break;
         case State::Utf8: Utf8(byte, keys); break;
     }
 }
@@ -199,9 +214,13 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& keys) {
         state_ = State::Escape;
         doubleEscape_ = false;
     } else if (byte == 0x00) {
-        keys.push_back(Key::Extended(kCtrl2));  // Ctrl+Space / Ctrl+@
+        // Ctrl+Space or Ctrl+@: the PC's keyboard gives NUL only as Ctrl+2,
+        // an extended key of its own.
+        keys.push_back(Key::Extended(kCtrl2));
     } else if (byte == 0x7F || byte == 0x08) {
-        keys.push_back(Key::Character(char_key::kBackspace));  // whichever byte the terminal uses for it
+        // Backspace, whichever of the two bytes the terminal sends for it; the
+        // PC's Backspace is byte 8.
+        keys.push_back(Key::Character(char_key::kBackspace));
     } else if (byte < 0x80) {
         keys.push_back(Key::Character(byte));
     } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -229,20 +248,38 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<Key>& keys) {
 }
 
 void KeyDecoder::Escape(std::uint8_t byte, std::vector<Key>& keys) {
-    if (byte == kEscapeByte) {
-        // ESC ESC: the first may be Alt for a sequence that follows (rxvt), or
-        // Esc typed twice; a third ESC settles that the first was Esc.
-        if (doubleEscape_) keys.push_back(kEscKey);
-        doubleEscape_ = true;
-    } else if (byte == '[' || byte == 'O') {
+    if (escapeEndedRead_ && !BeginsSequence(byte) && !BeginsString(byte)) {
+        // A read of its own after the Escape: a key typed after Esc.
+        EmitPendingEscape(keys);
+        Reset();
+        Ground(byte, keys);
+    } else if (byte == kEscapeByte) {
+        // ESC ESC: Alt+Esc, unless the second ESC begins a sequence or string
+        // that follows (rxvt sends Alt+Up as ESC ESC [ A). A third ESC leaves
+        // the first two as Alt+Esc and starts anew.
+        if (doubleEscape_) keys.push_back(kAltEscKey);
+        doubleEscape_ = !doubleEscape_;
+    } else if (BeginsSequence(byte)) {
         StartSequence(static_cast<char>(byte));
-    } else if (byte < 0x80 && kAltScanCodes[byte] != 0) {
-        if (doubleEscape_) keys.push_back(kEscKey);
+    } else if (BeginsString(byte)) {
+        if (doubleEscape_) keys.push_back(kEscKey);  // a string has no Alt form
+        StartString(static_cast<char>(byte));
+    } else if (doubleEscape_) {
+        keys.push_back(kAltEscKey);
+        Reset();
+        Ground(byte, keys);
+    } else {
+        EmitAltWith(byte, keys);
+    }
+}
+
+void KeyDecoder::EmitAltWith(std::uint8_t byte, std::vector<Key>& keys) {
+    const bool altForm = byte < 0x80 && kAltScanCodes[byte] != 0;
+    if (altForm && !doubleEscape_) {
         keys.push_back(Key::Extended(kAltScanCodes[byte]));
         Reset();
     } else {
-        // No Alt form: the Escape was the Esc key and the byte is a key of its own.
-        EmitPendingEscapes(keys);
+        EmitPendingEscape(keys);
         Reset();
         Ground(byte, keys);
     }
@@ -253,6 +290,32 @@ void KeyDecoder::StartSequence(char introducer) {
     introducer_ = introducer;
     parameterLength_ = 0;
     unusable_ = false;
+}
+
+void KeyDecoder::StartString(char introducer) {
+    state_ = State::String;
+    introducer_ = introducer;
+    stringLength_ = 0;
+    stringEscape_ = false;
+}
+
+void KeyDecoder::String(std::uint8_t byte, std::vector<Key>& keys) {
+    ++stringLength_;
+    if (stringEscape_) {
+        Reset();
+        if (byte == '\\') return;  // ST, ESC and a backslash: the string is complete
+        // Any other ESC cuts the string short and begins a sequence, as it does
+        // in a terminal: a key pressed meanwhile is not lost.
+        state_ = State::Escape;
+        Escape(byte, keys);
+    } else if (byte == kBellByte) {
+        Reset();  // the other end of a string, which xterm and its kin use for OSC
+    } else if (byte == kEscapeByte) {
+        stringEscape_ = true;
+    } else if (stringLength_ > kMaxStringLength) {
+        Reset();
+        Ground(byte, keys);
+    }
 }
 
 void KeyDecoder::Sequence(std::uint8_t byte, std::vector<Key>& keys) {
@@ -361,9 +424,8 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::vector<Key>& keys) {
     if (byteValue && *byteValue >= 0x80) keys.push_back(Key::Character(*byteValue));
 }
 
-void KeyDecoder::EmitPendingEscapes(std::vector<Key>& keys) {
-    keys.push_back(kEscKey);
-    if (doubleEscape_) keys.push_back(kEscKey);
+void KeyDecoder::EmitPendingEscape(std::vector<Key>& keys) {
+    keys.push_back(doubleEscape_ ? kAltEscKey : kEscKey);
 }
 
 }  // namespace tunario

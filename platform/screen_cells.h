@@ -31,6 +31,7 @@ inline constexpr int CellIndex(int row, int column) {
 // Shapes of the visible cursor: hidden except while the line editor waits.
 enum class CursorShape : std::uint8_t { Hidden, Underline, HalfBlock };
 
+// The cursor the display shows: where it stands and its shape.
 struct CursorView {
     int row = 1;     // 1 to 25
     int column = 1;  // 1 to 80
@@ -45,8 +46,8 @@ struct Key {
     std::uint8_t code = 0;
     bool extended = false;
 
-    static constexpr Key Character(std::uint8_t byte) { return Key{byte, false}; }
-    static constexpr Key Extended(std::uint8_t scanCode) { return Key{scanCode, true}; }
+    static constexpr Key Character(std::uint8_t byte) { return Key{byte, false}; }   // char_key::
+    static constexpr Key Extended(std::uint8_t scanCode) { return Key{scanCode, true}; }  // scan_code::
     friend bool operator==(const Key&, const Key&) = default;
 };
 

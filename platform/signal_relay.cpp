@@ -98,11 +98,14 @@ bool Ignored(int signal) {
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-void InstallHandler(int signal, void (*handler)(int), int flags, bool blockAll) {
+// Which signals wait while a handler runs.
+enum class WhileHandling { BlockAllSignals, BlockNone };
+
+void InstallHandler(int signal, void (*handler)(int), int flags, WhileHandling blocking) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
-    if (blockAll) {
+    if (blocking == WhileHandling::BlockAllSignals) {
         sigfillset(&action.sa_mask);
     } else {
         sigemptyset(&action.sa_mask);
@@ -136,10 +139,17 @@ std::unique_ptr<SignalRelay> SignalRelay::Install(int ttyFd, const termios& save
     for (int signal : kFatalSignals) {
         bool keepIgnored = false;
         for (int ignorable : kIgnorableSignals) keepIgnored |= signal == ignorable && Ignored(signal);
-        if (!keepIgnored) InstallHandler(signal, OnFatalSignal, SA_RESETHAND | SA_ONSTACK, true);
+        // Another signal during the give-back would leave the terminal half
+        // restored: all wait. SA_RESETHAND, so that the re-raised signal takes
+        // its default action; SA_ONSTACK, for a crash by stack overflow.
+        if (!keepIgnored) {
+            InstallHandler(signal, OnFatalSignal, SA_RESETHAND | SA_ONSTACK, WhileHandling::BlockAllSignals);
+        }
     }
-    for (int signal : kNotedSignals) InstallHandler(signal, OnNotedSignal, SA_RESTART, false);
-    InstallHandler(SIGTSTP, OnStop, SA_RESTART, false);
+    // SA_RESTART: a read or write under way goes on after a resize or a
+    // continue rather than failing with EINTR.
+    for (int signal : kNotedSignals) InstallHandler(signal, OnNotedSignal, SA_RESTART, WhileHandling::BlockNone);
+    InstallHandler(SIGTSTP, OnStop, SA_RESTART, WhileHandling::BlockNone);
     return std::unique_ptr<SignalRelay>(new SignalRelay(wake[0], wake[1]));
 }
 

@@ -20,11 +20,17 @@ public:
     };
 
     // Installs the handlers for the terminal `ttyFd`, which is given back in
-    // mode `saved`. Only one relay may exist at a time. Returns null with the
+    // mode `saved`: for SIGTERM, SIGHUP, SIGINT and SIGQUIT (those a shell
+    // set to be ignored, as for a job started with nohup, stay ignored), for
+    // the crashes SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, for SIGTSTP,
+    // and to note SIGWINCH and SIGCONT. A fatal signal then gives the terminal
+    // back and still ends the process by that signal, so its parent sees why;
+    // a stop gives it back for the time of the stop. Only one relay may exist
+    // at a time: the handlers share one set of globals. Returns null with the
     // reason in `whyNot` when the wake-up pipe cannot be made.
     static std::unique_ptr<SignalRelay> Install(int ttyFd, const termios& saved, std::string& whyNot);
 
-    // Puts back the handlers found at installation.
+    // Puts back the handlers and the signal stack found at installation.
     ~SignalRelay();
     SignalRelay(const SignalRelay&) = delete;
     SignalRelay& operator=(const SignalRelay&) = delete;
@@ -32,7 +38,9 @@ public:
     // Readable when a signal has been noted: poll it beside the terminal.
     int WakeFd() const { return wakeRead_; }
 
-    // The signals noted since the last call.
+    // The signals noted since the last call, which empties the wake-up pipe.
+    // A signal that comes while the program acts on them is noted for the
+    // next call, never lost.
     Events TakeEvents();
 
 private:

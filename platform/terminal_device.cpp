@@ -90,8 +90,8 @@ TerminalDevice::TerminalDevice(const TerminalFiles& files, const termios& savedM
     : files_(files),
       savedMode_(savedMode),
       signals_(std::move(signals)),
-      streamsAreTerminal_(LeadsToTerminal(files.standardInput, files.terminal) &&
-                          LeadsToTerminal(files.standardOutput, files.terminal)) {}
+      inputIsTerminal_(LeadsToTerminal(files.standardInput, files.terminal)),
+      outputIsTerminal_(LeadsToTerminal(files.standardOutput, files.terminal)) {}
 
 TerminalDevice::~TerminalDevice() {
     Restore(cursor_);
@@ -123,15 +123,13 @@ Key TerminalDevice::TakeNextKey() {
 
 void TerminalDevice::SleepUntilKeyWaits() { FillKeyQueue(Sleep::UntilKey); }
 
-void TerminalDevice::Bell() { Write(escape::kBell); }
+void TerminalDevice::Bell() { bellPending_ = true; }
 
 void TerminalDevice::DiscardKeys() {
     tcflush(files_.terminal, TCIFLUSH);
     keys_.clear();
     decoder_.Reset();
 }
-
-bool TerminalDevice::StandardStreamsAreTerminal() const { return streamsAreTerminal_; }
 
 void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
     HandleSignals();
@@ -151,6 +149,7 @@ void TerminalDevice::WriteStandardOutput(std::string_view text) { WriteAll(files
 
 void TerminalDevice::Restore(const CursorView& cursor) {
     if (restored_) return;
+    RingPendingBell();
     restored_ = true;
     std::string bytes;
     escape::AppendCursorTo(bytes, cursor.row, cursor.column);
@@ -178,7 +177,13 @@ bool TerminalDevice::FillKeyQueue(Sleep sleep) {
             }
         }
         pollfd watched[2] = {{files_.terminal, POLLIN, 0}, {signals_ ? signals_->WakeFd() : -1, POLLIN, 0}};
-        const int ready = poll(watched, 2, timeout);
+        int ready = poll(watched, 2, 0);
+        if (ready == 0 && timeout != 0) {
+            // Nothing more to read: the program sleeps now, after ringing the
+            // bell for the keys it has refused since the last write.
+            RingPendingBell();
+            ready = poll(watched, 2, timeout);
+        }
         if (ready < 0 && errno != EINTR) HangUp();
         if (ready > 0 && watched[0].revents != 0) ReadInput();
         if (sleep == Sleep::No) {
@@ -203,6 +208,11 @@ void TerminalDevice::ReadInput() {
 }
 
 void TerminalDevice::ExpireEscape() {
+    if (!decoder_.Waiting() || std::chrono::steady_clock::now() < escapeDeadline_) return;
+    // Bytes that came while the program was busy elsewhere are not late: the
+    // rest of a sequence may be among them, so they are read first.
+    pollfd input{files_.terminal, POLLIN, 0};
+    while (decoder_.Waiting() && poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) ReadInput();
     if (decoder_.Waiting() && std::chrono::steady_clock::now() >= escapeDeadline_) {
         decoder_.TimeOut(decoded_);
         Accept();
@@ -249,7 +259,16 @@ void TerminalDevice::Draw() {
         autowrapOn_ = false;
     }
     AppendFrame(frame, view_, cells_, cursor_);
-    if (!frame.empty()) Write(frame);
+    if (frame.empty()) return;
+    if (bellPending_) frame += escape::kBell;  // the bells since the last write, as one
+    bellPending_ = false;
+    Write(frame);
+}
+
+void TerminalDevice::RingPendingBell() {
+    if (!bellPending_) return;
+    bellPending_ = false;
+    Write(escape::kBell);
 }
 
 void TerminalDevice::Write(std::string_view bytes) {
@@ -257,6 +276,9 @@ void TerminalDevice::Write(std::string_view bytes) {
     WriteAll(files_.terminal, bytes);
 }
 
+// The process ends here, from inside a key read, outside the console's exit
+// path: with the terminal gone there is no report to show and no key to wait
+// for, and nothing to finish (see terminal_device.h).
 void TerminalDevice::HangUp() {
     Restore(cursor_);
     std::exit(kHangUpStatus);

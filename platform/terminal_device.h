@@ -44,22 +44,51 @@ public:
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
+    // Draws only while the terminal is at least 80 x 25: a smaller one shows
+    // a notice instead, and gets the whole screen once it is large enough.
+    // Draws nothing once the terminal has been given back.
     void Present(const CellGrid& cells, const CursorView& cursor) override;
+
     // The three key operations below read and decode whatever the terminal
-    // has sent. When the terminal has hung up (its reads end or fail) there is
-    // nobody left to show anything to or read a key from: they give the
-    // terminal modes back and end the process at once with status 129, as the
-    // SIGHUP that usually comes with a hang-up would, without returning to
-    // the console's exit path. That is safe because the program writes no
-    // file and holds nothing that must be finished.
+    // has sent, also acting on a resize or a continue that came meanwhile.
+    // While the terminal is too small they deliver no key, and the keys typed
+    // then are dropped: they were typed blind. They sleep in poll, using no
+    // processor time, and wake only for input, a signal, or the deadline of
+    // an Escape that waits for the rest of its sequence.
+    //
+    // The hang-up exit: when the terminal has hung up (its reads end or fail)
+    // there is nobody left to show anything to or read a key from. Then they
+    // give the terminal's modes back and end the process at once with status
+    // 129, as the SIGHUP that usually comes with a hang-up would, without
+    // returning to the console and so outside the program's one exit path.
+    // That is safe because the program writes no file and holds nothing that
+    // must be finished; the hits file is only read.
     std::optional<Key> TakeWaitingKey() override;
     Key TakeNextKey() override;
     void SleepUntilKeyWaits() override;
+
+    // The bell is not sent at once: the bells that come between two writes
+    // of the screen ring once, with the next write that draws something or
+    // before the device sleeps for a key. A paste of thousands of refused
+    // keys rings once, not thousands of times.
     void Bell() override;
+
+    // Also throws away what the terminal's driver holds unread, and a
+    // sequence half decoded.
     void DiscardKeys() override;
-    bool StandardStreamsAreTerminal() const override;
+
+    // Decided once, when the device is opened.
+    bool StandardInputIsTerminal() const override { return inputIsTerminal_; }
+    bool StandardOutputIsTerminal() const override { return outputIsTerminal_; }
+
     void PrepareForText(const CursorView& at, std::uint8_t attr) override;
+
+    // Writes to `standardOutput` of the files the device was opened with.
     void WriteStandardOutput(std::string_view text) override;
+
+    // Rings a bell still pending, sends the give-back sequence (the modes
+    // saved at the take-over restored where the terminal can), puts back the
+    // line settings found at the start, and the signal handlers too.
     void Restore(const CursorView& cursor) override;
 
 private:
@@ -79,13 +108,15 @@ private:
     // what the terminal shows.
     void Draw();
     void Write(std::string_view bytes);
+    void RingPendingBell();
     // The terminal hung up: gives it back and ends the process (see above).
     [[noreturn]] void HangUp();
 
     TerminalFiles files_;
     termios savedMode_;
     std::unique_ptr<SignalRelay> signals_;
-    bool streamsAreTerminal_ = false;
+    bool inputIsTerminal_ = false;
+    bool outputIsTerminal_ = false;
 
     KeyDecoder decoder_;
     std::chrono::steady_clock::time_point escapeDeadline_;
@@ -99,6 +130,7 @@ private:
     bool fits_ = true;         // the terminal is at least 80 x 25
     bool autowrapOn_ = false;  // left on for text written to standard output
     bool restored_ = false;
+    bool bellPending_ = false;  // a bell rang since the last write
 };
 
 }  // namespace tunario

@@ -10,12 +10,17 @@
 namespace tunario {
 
 // The line settings for reading keys: `original` with input taken byte by
-// byte, unechoed and untranslated, and output processing left as it was.
+// byte, unechoed and untranslated, no key raising a signal, and output
+// processing left as it was (the failure report is plain text with line
+// ends, written like any program's output). Each flag's reason is beside it.
 termios RawMode(const termios& original);
 
 // Sent when the program takes the terminal over (and again after it was
 // stopped and continued).
 inline constexpr auto kTakeOverBytes = escape::Join(
+    // The three private modes below as the user has them, for the give-back
+    // to restore (on terminals that can save them, xterm among them).
+    escape::kSaveModes,
     // xterm sends ESC before the key for Alt, which the key decoder reads as Alt.
     escape::kMetaSendsEscapeOn,
     // Autowrap off, so the cell at row 25, column 80 is drawn without scrolling.
@@ -25,13 +30,16 @@ inline constexpr auto kTakeOverBytes = escape::Join(
 inline constexpr std::string_view kTakeOverSequence = escape::View(kTakeOverBytes);
 
 // Sent when the terminal is given back, also from signal handlers (so it is a
-// constant, ready before any signal can come).
+// constant, ready before any signal can come). The modes are first set as
+// shells and other programs expect them, for terminals that cannot restore
+// saved modes, then restored to what the take-over saved where they can.
 inline constexpr auto kGiveBackBytes = escape::Join(
-    escape::kResetColours,      // the shell's colours, not the program's
-    escape::kCursorUsualShape,  // the cursor in the terminal's usual shape
-    escape::kCursorShown,       // the cursor visible again
-    escape::kAutowrapOn,        // autowrap on, as shells and other programs expect
-    escape::kMetaSendsEscapeOff);  // Alt back to xterm's usual behaviour
+    escape::kResetColours,        // the shell's colours, not the program's
+    escape::kCursorUsualShape,    // the cursor in the terminal's usual shape (no terminal saves it)
+    escape::kCursorShown,         // the cursor visible again
+    escape::kAutowrapOn,          // autowrap on
+    escape::kMetaSendsEscapeOff,  // Alt as xterm has it by default
+    escape::kRestoreModes);       // the three modes as they were before the program
 inline constexpr std::string_view kGiveBackSequence = escape::View(kGiveBackBytes);
 
 }  // namespace tunario

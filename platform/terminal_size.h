@@ -19,8 +19,10 @@ std::optional<TerminalSize> QueryTerminalSize(int fd);
 // is taken at its word that it is a terminal.
 bool ScreenFits(const std::optional<TerminalSize>& size);
 
-// The bytes that clear the terminal and ask, in one line that fits its width,
-// for a terminal of 80 x 25.
+// The bytes that clear the terminal and ask for one of 80 x 25, saying how
+// large it is: on one row where that fits, else on as many rows as the width
+// needs (every width from 20 columns shows it whole), and in short where the
+// rows are too few. Nothing is written beyond the terminal's size.
 std::string TooSmallNotice(const TerminalSize& size);
 
 }  // namespace tunario

@@ -38,7 +38,8 @@ public:
     void SleepUntilKeyWaits() override;
     void Bell() override { ++bells; }
     void DiscardKeys() override { keys.clear(); ++discards; }
-    bool StandardStreamsAreTerminal() const override { return streamsAreTerminal; }
+    bool StandardInputIsTerminal() const override { return inputIsTerminal; }
+    bool StandardOutputIsTerminal() const override { return outputIsTerminal; }
     void PrepareForText(const CursorView& at, std::uint8_t attr) override;
     void WriteStandardOutput(std::string_view text) override { standardOutput += text; }
     void Restore(const CursorView& cursor) override;
@@ -50,7 +51,8 @@ public:
     int presents = 0;
     int bells = 0;
     int discards = 0;
-    bool streamsAreTerminal = false;
+    bool inputIsTerminal = false;   // as if standard input were the terminal
+    bool outputIsTerminal = false;  // as if standard output were the terminal
     std::string standardOutput;
     std::vector<CursorView> textPositions;  // where PrepareForText put the terminal cursor
     bool restored = false;

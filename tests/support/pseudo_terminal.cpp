@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -48,6 +49,14 @@ int PseudoTerminal::OpenTerminal() const {
 
 void PseudoTerminal::Type(std::string_view bytes) {
     if (!WriteAll(master_, bytes)) Broken("typing");
+    // The line passes the bytes on in its own time: wait until the terminal
+    // side can read them all, so that a read there gets them in one piece.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int waiting = 0;
+    while (ioctl(terminal_, FIONREAD, &waiting) == 0 && waiting < static_cast<int>(bytes.size()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void PseudoTerminal::Resize(int rows, int columns) {
@@ -97,6 +106,17 @@ pid_t PseudoTerminal::Fork(const std::function<int()>& child) {
         _exit(status);
     }
     return pid;
+}
+
+termios ModesOf(int fd) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0) Broken("tcgetattr");
+    return modes;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+           std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
 int WaitForChild(pid_t pid, int options) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <functional>
 #include <string>
@@ -25,7 +26,8 @@ public:
     // ownership of the one it is given.
     int OpenTerminal() const;
 
-    // Sends `bytes` as a keyboard does.
+    // Sends `bytes` as a keyboard does, and returns once the terminal side
+    // can read them (when it had nothing else left to read).
     void Type(std::string_view bytes);
     // Changes the size, as a terminal window does (without the SIGWINCH,
     // which only a controlling terminal sends).
@@ -50,6 +52,11 @@ private:
     int terminal_ = -1;
     std::string output_;
 };
+
+// The terminal modes of `fd`, and whether two sets of modes agree in
+// everything the line discipline does with them.
+termios ModesOf(int fd);
+bool SameModes(const termios& a, const termios& b);
 
 // Waits for the child `pid` to end (or, with WUNTRACED in `options`, to
 // stop) and returns its wait status; a child that has done neither within

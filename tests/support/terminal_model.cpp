@@ -1,6 +1,7 @@
 #include "tests/support/terminal_model.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tunario::testing {
 
@@ -143,15 +144,22 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
     }
     if (!intermediates.empty()) return Fault("unknown sequence " + text);
     if (final == 'm') return SelectGraphicRendition(parameters);
-    if ((final == 'h' || final == 'l') && parameters.starts_with('?')) {
+    if ((final == 'h' || final == 'l' || final == 's' || final == 'r') && parameters.starts_with('?')) {
         const std::vector<int> modes = Numbers(parameters.substr(1));
-        if (modes.size() != 1) return Fault("unknown mode " + text);
-        if (modes[0] == 25) {
-            cursorVisible = final == 'h';
-        } else if (modes[0] == 7) {
-            autowrap = final == 'h';
-        } else if (modes[0] != 1036) {
-            Fault("unknown mode " + text);
+        if (modes.empty()) return Fault("malformed mode " + text);
+        for (int mode : modes) {
+            bool* flag = PrivateMode(mode);
+            if (!flag) return Fault("unknown mode " + text);
+            if (final == 'h' || final == 'l') {
+                *flag = final == 'h';
+            } else if (savesModes && final == 's') {
+                std::erase_if(savedModes_, [mode](const auto& saved) { return saved.first == mode; });
+                savedModes_.emplace_back(mode, *flag);
+            } else if (savesModes) {
+                for (const auto& [saved, value] : savedModes_) {
+                    if (saved == mode) *flag = value;
+                }
+            }
         }
         return;
     }
@@ -173,6 +181,15 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
         return;
     }
     Fault("unknown sequence " + text);
+}
+
+bool* TerminalModel::PrivateMode(int mode) {
+    switch (mode) {
+    case 7: return &autowrap;
+    case 25: return &cursorVisible;
+    case 1036: return &metaSendsEscape;
+    default: return nullptr;
+    }
 }
 
 void TerminalModel::SelectGraphicRendition(std::string_view parameters) {

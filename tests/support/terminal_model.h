@@ -1,11 +1,14 @@
 // A small model of a terminal, enough to check what the program sends:
 // cursor addressing, erase, colours, UTF-8 text, CR, LF and scrolling,
-// autowrap, the bell, the cursor's visibility and shape. Anything else it
-// meets is recorded as a fault.
+// autowrap, the bell, the cursor's visibility and shape, xterm's
+// meta-sends-Escape, and saving and restoring those modes (XTSAVE and
+// XTRESTORE, which a model without `savesModes` ignores, as many terminals
+// do). Anything else it meets is recorded as a fault.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tunario::testing {
@@ -33,6 +36,8 @@ public:
     bool cursorVisible = true;
     int cursorStyle = 0;      // the last DECSCUSR parameter
     bool autowrap = true;
+    bool metaSendsEscape = false;
+    bool savesModes = true;
     int bells = 0;
     int scrolledLines = 0;    // by LF on the last row, or text wrapping past it
     // Unknown or malformed sequences, stray control bytes, invalid UTF-8.
@@ -41,6 +46,8 @@ public:
 private:
     void Sequence(std::string_view parameters, std::string_view intermediates, char final);
     void SelectGraphicRendition(std::string_view parameters);
+    // The flag of private mode `mode`, or null for a mode the model lacks.
+    bool* PrivateMode(int mode);
     void Print(std::string glyph);
     void LineFeed();
     void Fault(std::string what);
@@ -49,6 +56,7 @@ private:
     std::vector<Cell> cells_;
     Cell pen_;
     bool wrapPending_ = false;
+    std::vector<std::pair<int, bool>> savedModes_;
 };
 
 }  // namespace tunario::testing

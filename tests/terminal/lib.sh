@@ -8,7 +8,8 @@
 #                           program by default) in directory DIR, as a job of its
 #                           own; see `start` for the size and the output capture
 #   plain, coloured, row_has, colours_at, wait_until, wait_for_row, wait_for_text,
-#   keys, cursor, finished, status_of, expect_end, expect_report, fail, finish
+#   keys, cursor, finished, status_of, expect_end, expect_report,
+#   wait_for_capture_end, fail, finish
 # Each pane's run leaves its records in $work/NAME.meta: before and after
 # (`stty -a`), pid, status, stderr (the program's standard error), and the
 # state of its directory at the start, which must be the same at the end.
@@ -215,7 +216,8 @@ same_settings() {
 }
 
 # expect_given_back NAME: after the program in NAME has ended, the terminal is
-# as the shell had it: the same `stty -a`, the cursor visible; the program
+# as the shell had it: the same `stty -a`, the cursor visible, autowrap on
+# (tmux cannot restore saved modes, so these are the usual ones); the program
 # wrote nothing to standard error, and nothing in its directory.
 expect_given_back() {
     local meta=$work/$1.meta
@@ -223,9 +225,11 @@ expect_given_back() {
         fail "$1: stty -a differs after the program"
         diff "$meta/before" "$meta/after" >&2
     fi
-    local visible
+    local visible wrap
     visible=$(tm display -p -t "$1" '#{cursor_flag}')
     [ "$visible" = 1 ] || fail "$1: the cursor is hidden after the program (cursor_flag=$visible)"
+    wrap=$(tm display -p -t "$1" '#{wrap_flag}')
+    [ "$wrap" = 1 ] || fail "$1: autowrap is off after the program (wrap_flag=$wrap)"
     if [ -s "$meta/stderr" ]; then
         fail "$1: the program wrote to standard error: $(head -c 300 "$meta/stderr")"
     fi
@@ -234,6 +238,16 @@ expect_given_back() {
         fail "$1: the program's directory changed"
         diff "$meta/dir-state" <(tree_state "$(cat "$meta/dir")") >&2
     fi
+}
+
+# wait_for_capture_end FILE: FILE, the capture of a pane (pipe_to), holds the
+# program's last bytes: the end of what gives the terminal back. The capture
+# is written by a process of its own, so it may lag behind the pane.
+wait_for_capture_end() {
+    local file=$1
+    wait_until 'grep -qaF -- $'"'"'\e[?1036;7;25r'"'"' "$file"' && return 0
+    fail "the capture $file lacks the program's last bytes"
+    return 1
 }
 
 # dir_changed_by_test NAME: the test itself changes the directory of NAME, so

@@ -2,7 +2,9 @@
 # Ctrl+C in a real terminal: at the menu it is a key like any other (the
 # terminal sends no signal), and in the line editor it is the break stop:
 # "*Break*" after the typed text, the key wait, exit status 0 and the terminal
-# given back. ("Quit to DOS" and SIGTERM at the menu are in test_spine.sh.)
+# given back. With standard input not the terminal, a failure report stands
+# on the screen without the key wait, and what the shell writes next comes
+# below it. ("Quit to DOS" and SIGTERM at the menu are in test_spine.sh.)
 # Usage: test_ends.sh <tunario binary> <source dir>
 . "$(dirname "$0")/lib.sh" "$@"
 
@@ -43,6 +45,23 @@ if wait_for_row brk 21 "Hit any key to return to system"; then
 else
     fail "no key wait after Ctrl+C at the title prompt"
     show_screen brk
+fi
+
+# --- Standard input from /dev/null, standard output the terminal, no hits
+# file: the report, no key wait, and the shell's "PROMPT>" below the report. ---
+mkdir -p "$work/no-input"
+start no-input "$work/no-input" sh -c '"$0" </dev/null; status=$?; printf "PROMPT>"; exit $status' "$binary"
+if wait_for_menu no-input "with standard input from /dev/null"; then
+    keys no-input 1
+    if expect_end no-input 0 "a failure with standard input from /dev/null"; then
+        report_row=$(plain no-input | grep -nF "File not found in module TUNARIO  at address" | cut -d: -f1)
+        prompt_row=$(plain no-input | grep -nF "PROMPT>" | cut -d: -f1)
+        if [ -z "$report_row" ] || [ -z "$prompt_row" ] || [ "$prompt_row" -le "$report_row" ]; then
+            fail "no-input: the shell's prompt is not below the report (report row '$report_row', prompt row '$prompt_row')"
+            show_screen no-input
+        fi
+        plain no-input | grep -qF "Hit any key" && fail "no-input: a key wait without standard input from the terminal"
+    fi
 fi
 
 finish

@@ -60,14 +60,13 @@ if wait_for_menu bytes "(every byte)"; then
     # sequences (modes, colours, cursor moves, the clear, the cursor shape),
     # CR, LF, the bell, or printable UTF-8 without C1 controls. The bells are
     # the data's byte 7, one each at most: 4 in each of the six printed fields.
-    # The capture is written by a cat of its own: wait for the program's last
-    # bytes, the end of the sequence that gives the terminal back.
-    wait_until 'grep -qaF $'"'"'\e[?1036l'"'"' "$work/bytes.out"' || fail "the capture lacks the program's last bytes"
+    # The first bytes save the modes the program sets, the last restore them.
+    wait_for_capture_end "$work/bytes.out"
     LC_ALL=C perl -e '
         local $/;
         binmode STDIN;
         my $out = <STDIN>;
-        my $own = qr/\e\[(?:\?(?:1036|7|25)[hl]|[0-9;]*[mHJ]|[024] q)/;
+        my $own = qr/\e\[(?:\?(?:1036|7|25)[hl]|\?1036;7;25[sr]|[0-9;]*[mHJ]|[024] q)/;
         my ($bells, $glyphs, @bad) = (0, 0);
         while ($out =~ /\G(?:($own)|(\a)|([\r\n\x20-\x7e])|([\xc2-\xdf][\x80-\xbf]|[\xe0-\xef][\x80-\xbf]{2}|[\xf0-\xf4][\x80-\xbf]{3})|(.))/gcs) {
             my $at = pos($out);
@@ -83,6 +82,9 @@ if wait_for_menu bytes "(every byte)"; then
             }
         }
         push @bad, "$bells bells, more than the 24 bytes 7 printed" if $bells > 24;
+        # The modes are saved before the program sets them, and restored last.
+        push @bad, "the modes are not saved first" unless $out =~ /\A\e\[\?1036;7;25s\e\[\?1036h/;
+        push @bad, "the modes are not restored last" unless $out =~ /\e\[\?1036;7;25r\z/;
         push @bad, "only $glyphs glyphs: the capture missed the screen" if $glyphs < 500;
         print STDERR "FAIL: output to the terminal: $_\n" for @bad[0 .. ($#bad < 9 ? $#bad : 9)];
         exit(@bad ? 1 : 0);' <"$work/bytes.out" || fail "foreign bytes reached the terminal"

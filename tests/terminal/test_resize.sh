@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A terminal smaller than 80 x 25: at start and in the middle of a listing the
-# program shows its one-line notice and takes no keys (typed blind, they are
+# program shows its notice (wrapped on a narrow terminal) and takes no keys (typed blind, they are
 # dropped); once the terminal is large enough again it repaints the whole
 # screen and goes on where it was.
 # Usage: test_resize.sh <tunario binary> <source dir>
@@ -8,14 +8,18 @@
 
 notice="Please make the terminal at least 80 x 25"
 
-# expect_notice NAME COLS ROWS WHAT: the notice alone on the screen.
+# notice_text NAME: the screen's rows that hold text, joined by blanks.
+notice_text() { plain "$1" | sed 's/ *$//' | grep -v '^$' | paste -sd ' '; }
+
+# expect_notice NAME COLS ROWS WHAT: the notice, whole, alone on the screen
+# from its first row (on as many rows as the width needs).
 expect_notice() {
-    if ! wait_for_row "$1" 1 "$notice (it is $2 x $3)"; then
-        fail "$1: no notice on a $2 x $3 terminal ($4)"
+    local on=$1 want="$notice (it is $2 x $3)"
+    if ! wait_until '[ "$(notice_text "$on")" = "$want" ] && [ -n "$(plain "$on" | head -n 1 | tr -d " ")" ]'; then
+        fail "$1: the notice does not show whole and alone on a $2 x $3 terminal ($4)"
         show_screen "$1"
         return 1
     fi
-    [ -z "$(plain "$1" | sed -n '2,$p' | tr -d ' \n')" ] || fail "$1: more than the notice on a small terminal ($4)"
 }
 
 # --- Too small at start: the notice; a key typed meanwhile is dropped (5
@@ -31,6 +35,14 @@ if expect_notice small 70 20 "at start"; then
     fi
     keys small 5
     expect_end small 0 "Quit to DOS after growing"
+fi
+
+# --- A narrow terminal: the notice on two rows, none of it cut. ---
+pane_size=40x20 start narrow "$work/small"
+if expect_notice narrow 40 20 "40 columns wide"; then
+    tm resize-window -t narrow -x 80 -y 25
+    wait_for_menu narrow "after growing to 80 x 25" && keys narrow 5
+    expect_end narrow 0 "Quit to DOS after growing"
 fi
 
 # --- Shrunk during a listing's pause, a key typed blind, then grown back:

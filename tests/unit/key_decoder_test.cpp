@@ -38,69 +38,86 @@ void ExpectDecodes(const std::vector<Case>& cases) {
 
 TEST(KeyDecoderTest, XtermTmuxAndScreenKeys) {
     ExpectDecodes({
-        {"\x1b[A", {Ext(kUp)}},    {"\x1b[B", {Ext(kDown)}},    {"\x1b[C", {Ext(kRight)}},    {"\x1b[D", {Ext(kLeft)}},
-        {"\x1bOA", {Ext(kUp)}},    {"\x1bOB", {Ext(kDown)}},    {"\x1bOC", {Ext(kRight)}},    {"\x1bOD", {Ext(kLeft)}},
-        {"\x1b[H", {Ext(kHome)}},    {"\x1b[F", {Ext(kEnd)}},    {"\x1bOH", {Ext(kHome)}},    {"\x1bOF", {Ext(kEnd)}},
-        {"\x1b[1~", {Ext(kHome)}},   {"\x1b[4~", {Ext(kEnd)}},   {"\x1b[2~", {Ext(kInsert)}},   {"\x1b[3~", {Ext(kDelete)}},
-        {"\x1b[5~", {Ext(kPageUp)}},   {"\x1b[6~", {Ext(kPageDown)}},
-        {"\x1bOP", {Ext(kF1)}},    {"\x1bOQ", {Ext(kF1 + 1)}},    {"\x1bOR", {Ext(kF1 + 2)}},    {"\x1bOS", {Ext(kF1 + 3)}},
-        {"\x1b[15~", {Ext(kF1 + 4)}},  {"\x1b[17~", {Ext(kF1 + 5)}},  {"\x1b[18~", {Ext(kF1 + 6)}},  {"\x1b[19~", {Ext(kF1 + 7)}},
-        {"\x1b[20~", {Ext(kF1 + 8)}},  {"\x1b[21~", {Ext(kF10)}},  {"\x1b[23~", {Ext(kF11)}}, {"\x1b[24~", {Ext(kF12)}},
+        {"\x1b[A", {Ext(kUp)}},          {"\x1b[B", {Ext(kDown)}},        {"\x1b[C", {Ext(kRight)}},
+        {"\x1b[D", {Ext(kLeft)}},        {"\x1bOA", {Ext(kUp)}},          {"\x1bOB", {Ext(kDown)}},
+        {"\x1bOC", {Ext(kRight)}},       {"\x1bOD", {Ext(kLeft)}},        {"\x1b[H", {Ext(kHome)}},
+        {"\x1b[F", {Ext(kEnd)}},         {"\x1bOH", {Ext(kHome)}},        {"\x1bOF", {Ext(kEnd)}},
+        {"\x1b[1~", {Ext(kHome)}},       {"\x1b[4~", {Ext(kEnd)}},        {"\x1b[2~", {Ext(kInsert)}},
+        {"\x1b[3~", {Ext(kDelete)}},     {"\x1b[5~", {Ext(kPageUp)}},     {"\x1b[6~", {Ext(kPageDown)}},
+        {"\x1bOP", {Ext(kF1)}},          {"\x1bOQ", {Ext(kF1 + 1)}},      {"\x1bOR", {Ext(kF1 + 2)}},
+        {"\x1bOS", {Ext(kF1 + 3)}},      {"\x1b[15~", {Ext(kF1 + 4)}},    {"\x1b[17~", {Ext(kF1 + 5)}},
+        {"\x1b[18~", {Ext(kF1 + 6)}},    {"\x1b[19~", {Ext(kF1 + 7)}},    {"\x1b[20~", {Ext(kF1 + 8)}},
+        {"\x1b[21~", {Ext(kF10)}},       {"\x1b[23~", {Ext(kF11)}},       {"\x1b[24~", {Ext(kF12)}},
         {"\x1b[Z", {Ext(kShiftTab)}},
     });
 }
 
 TEST(KeyDecoderTest, ModifiersPickThePcCombination) {
     ExpectDecodes({
-        {"\x1b[1;5D", {Ext(kCtrlLeft)}},  // Ctrl+Left
-        {"\x1b[1;5C", {Ext(kCtrlRight)}},  // Ctrl+Right
-        {"\x1b[1;5F", {Ext(kCtrlEnd)}},  // Ctrl+End
-        {"\x1b[1;5H", {Ext(kCtrlHome)}},  // Ctrl+Home
-        {"\x1b[6;5~", {Ext(kCtrlPageDown)}},  // Ctrl+PgDn
-        {"\x1b[5;5~", {Ext(kCtrlPageUp)}},  // Ctrl+PgUp
-        {"\x1b[1;5A", {Ext(kCtrlUp)}},  // Ctrl+Up
-        {"\x1b[1;5B", {Ext(kCtrlDown)}},  // Ctrl+Down
-        {"\x1b[3;5~", {Ext(kCtrlDelete)}},  // Ctrl+Del
-        {"\x1b[1;2A", {Ext(kUp)}},   // Shift+Up is Up on the PC
-        {"\x1b[1;3A", {Ext(kAltUp)}},  // Alt+Up
-        {"\x1b[1;9A", {Ext(kAltUp)}},  // Meta counts as Alt
-        {"\x1b[1;6D", {Ext(kCtrlLeft)}},  // Ctrl+Shift+Left: Ctrl wins
-        {"\x1b[1;5P", {Ext(kCtrlF1)}},   // Ctrl+F1
+        {"\x1b[1;5D", {Ext(kCtrlLeft)}},
+        {"\x1b[1;5C", {Ext(kCtrlRight)}},
+        {"\x1b[1;5F", {Ext(kCtrlEnd)}},
+        {"\x1b[1;5H", {Ext(kCtrlHome)}},
+        {"\x1b[6;5~", {Ext(kCtrlPageDown)}},
+        {"\x1b[5;5~", {Ext(kCtrlPageUp)}},
+        {"\x1b[1;5A", {Ext(kCtrlUp)}},
+        {"\x1b[1;5B", {Ext(kCtrlDown)}},
+        {"\x1b[3;5~", {Ext(kCtrlDelete)}},
+        {"\x1b[1;2A", {Ext(kUp)}},            // Shift+Up is Up on the PC
+        {"\x1b[1;3A", {Ext(kAltUp)}},
+        {"\x1b[1;9A", {Ext(kAltUp)}},         // Meta counts as Alt
+        {"\x1b[1;6D", {Ext(kCtrlLeft)}},      // Ctrl+Shift+Left: Ctrl wins
+        {"\x1b[1;5P", {Ext(kCtrlF1)}},
         {"\x1b[1;2S", {Ext(kShiftF1 + 3)}},   // Shift+F4
-        {"\x1b[15;3~", {Ext(kAltF1 + 4)}}, // Alt+F5
-        {"\x1b[24;5~", {Ext(kCtrlF11 + 1)}}, // Ctrl+F12
-        {"\x1bO5P", {Ext(kCtrlF1)}},     // Ctrl+F1 of older xterms
-        {"\x1b[1;5Z", {}},          // no PC key: dropped
+        {"\x1b[15;3~", {Ext(kAltF1 + 4)}},    // Alt+F5
+        {"\x1b[24;5~", {Ext(kCtrlF11 + 1)}},  // Ctrl+F12
+        {"\x1bO5P", {Ext(kCtrlF1)}},          // Ctrl+F1 of older xterms
+        {"\x1b[1;5Z", {}},                    // no PC key: dropped
     });
 }
 
 TEST(KeyDecoderTest, RxvtAndLinuxConsoleKeys) {
     ExpectDecodes({
-        {"\x1b[7~", {Ext(kHome)}},   {"\x1b[8~", {Ext(kEnd)}},   {"\x1b[7^", {Ext(kCtrlHome)}},  {"\x1b[8^", {Ext(kCtrlEnd)}},
-        {"\x1b[5^", {Ext(kCtrlPageUp)}},  {"\x1b[2$", {Ext(kInsert)}},   {"\x1b[11~", {Ext(kF1)}},  {"\x1b[14~", {Ext(kF1 + 3)}},
-        {"\x1bOa", {Ext(kCtrlUp)}},   {"\x1bOb", {Ext(kCtrlDown)}},   {"\x1bOc", {Ext(kCtrlRight)}},   {"\x1bOd", {Ext(kCtrlLeft)}},
-        {"\x1b[a", {Ext(kUp)}},    {"\x1b[d", {Ext(kLeft)}},
-        {"\x1b\x1b[A", {Ext(kAltUp)}},  // rxvt's Alt+Up
-        {"\x1b[[A", {Ext(kF1)}},   {"\x1b[[B", {Ext(kF1 + 1)}},   {"\x1b[[C", {Ext(kF1 + 2)}},   {"\x1b[[D", {Ext(kF1 + 3)}},
-        {"\x1b[[E", {Ext(kF1 + 4)}},
-        {"\x1bOM", {Ch(char_key::kEnter)}},     {"\x1bOq", {Ch('1')}},    {"\x1bOk", {Ch('+')}},  // keypad in application mode
+        {"\x1b[7~", {Ext(kHome)}},       {"\x1b[8~", {Ext(kEnd)}},        {"\x1b[7^", {Ext(kCtrlHome)}},
+        {"\x1b[8^", {Ext(kCtrlEnd)}},    {"\x1b[5^", {Ext(kCtrlPageUp)}}, {"\x1b[2$", {Ext(kInsert)}},
+        {"\x1b[11~", {Ext(kF1)}},        {"\x1b[14~", {Ext(kF1 + 3)}},    {"\x1bOa", {Ext(kCtrlUp)}},
+        {"\x1bOb", {Ext(kCtrlDown)}},    {"\x1bOc", {Ext(kCtrlRight)}},   {"\x1bOd", {Ext(kCtrlLeft)}},
+        {"\x1b[a", {Ext(kUp)}},          {"\x1b[d", {Ext(kLeft)}},
+        {"\x1b\x1b[A", {Ext(kAltUp)}},   // rxvt's Alt+Up
+        {"\x1b[[A", {Ext(kF1)}},         {"\x1b[[B", {Ext(kF1 + 1)}},     {"\x1b[[C", {Ext(kF1 + 2)}},
+        {"\x1b[[D", {Ext(kF1 + 3)}},     {"\x1b[[E", {Ext(kF1 + 4)}},
+        // The numeric keypad in application mode.
+        {"\x1bOM", {Ch(char_key::kEnter)}}, {"\x1bOq", {Ch('1')}},       {"\x1bOk", {Ch('+')}},
     });
 }
 
+// ESC and a key in one read are Alt with that key: letters, digits and
+// signs, and also Enter, Tab, Backspace and Esc itself, which the PC calls
+// Alt+Enter, Alt+Tab, Alt+Backspace and Alt+Esc.
 TEST(KeyDecoderTest, EscapeAndAlt) {
     ExpectDecodes({
         {"\x1b", {kEsc}},
-        {"\x1b\x1b", {kEsc, kEsc}},
-        {"\x1b\x1b\x1b", {kEsc, kEsc, kEsc}},
-        {"\x1bq", {Ext(kAltQ)}},  {"\x1bp", {Ext(kAltP)}},  {"\x1b" "a", {Ext(kAltA)}},  {"\x1bl", {Ext(kAltL)}},
-        {"\x1bz", {Ext(kAltZ)}},  {"\x1bm", {Ext(kAltM)}},  {"\x1bQ", {Ext(kAltQ)}},     {"\x1bM", {Ext(kAltM)}},
-        {"\x1b" "1", {Ext(kAlt1)}}, {"\x1b" "9", {Ext(kAlt1 + 8)}}, {"\x1b" "0", {Ext(kAlt1 + 9)}},
-        {"\x1b-", {Ext(kAlt1 + 10)}}, {"\x1b=", {Ext(kAlt1 + 11)}},
-        {"\x1b[", {Ext(kAltQ + 10)}},  // Alt+[ once nothing follows
-        {"\x1bO", {Ext(kAltQ + 8)}},  // Alt+O
-        {"\x1b\x1bq", {kEsc, Ext(kAltQ)}},
-        {"\x1b!", {kEsc, Ch('!')}},  // no PC Alt form: Esc, then the key itself
-        {"\x1b\r", {kEsc, Ch(char_key::kEnter)}},
+        {"\x1bq", {Ext(kAltQ)}},         {"\x1bp", {Ext(kAltP)}},         {"\x1b" "a", {Ext(kAltA)}},
+        {"\x1bl", {Ext(kAltL)}},         {"\x1bz", {Ext(kAltZ)}},         {"\x1bm", {Ext(kAltM)}},
+        {"\x1bQ", {Ext(kAltQ)}},         {"\x1bM", {Ext(kAltM)}},         {"\x1b" "1", {Ext(kAlt1)}},
+        {"\x1b" "9", {Ext(kAlt1 + 8)}},  {"\x1b" "0", {Ext(kAlt1 + 9)}},  {"\x1b-", {Ext(kAlt1 + 10)}},
+        {"\x1b=", {Ext(kAlt1 + 11)}},
+        {"\x1b[", {Ext(kAltQ + 10)}},    // Alt+[ once nothing follows
+        {"\x1bO", {Ext(kAltQ + 8)}},     // Alt+O
+        {"\x1b\r", {Ext(kAltEnter)}},
+        {"\x1b\t", {Ext(kAltTab)}},
+        {"\x1b\x7f", {Ext(kAltBackspace)}},
+        {"\x1b\x1b", {Ext(kAltEscape)}},
+        {"\x1b\x1b\x1b", {Ext(kAltEscape), kEsc}},
+        {"\x1b\x1b\x1b\x1b", {Ext(kAltEscape), Ext(kAltEscape)}},
+        // ESC ESC is Alt+Esc also before another key (Alt+Esc typed ahead of
+        // it), but not before a sequence (rxvt's Alt+Up, among the rxvt keys).
+        {"\x1b\x1bq", {Ext(kAltEscape), Ch('q')}},
+        {"\x1b\x1b\r", {Ext(kAltEscape), Ch(char_key::kEnter)}},
+        {"\x1b\x1b!", {Ext(kAltEscape), Ch('!')}},
+        {"\x1b\x1b[", {Ext(kAltEscape), Ch('[')}},
+        {"\x1b!", {kEsc, Ch('!')}},      // no PC Alt form: Esc, then the key itself
+        {"\x1b\n", {kEsc, Ch(char_key::kCtrlEnter)}},
     });
 }
 
@@ -125,10 +142,15 @@ TEST(KeyDecoderTest, EscapeTimeoutSeparatesEscFromTheNextKey) {
 TEST(KeyDecoderTest, CharactersAndControlBytes) {
     ExpectDecodes({
         {"aZ5 ~", {Ch('a'), Ch('Z'), Ch('5'), Ch(' '), Ch('~')}},
-        {"\r", {Ch(char_key::kEnter)}},     {"\n", {Ch(char_key::kCtrlEnter)}},     {"\t", {Ch(char_key::kTab)}},
-        {"\x7f", {Ch(char_key::kBackspace)}},    {"\x08", {Ch(char_key::kBackspace)}},    // Backspace either way
-        {"\x03", {Ch(char_key::kCtrlC)}},    {"\x1a", {Ch(26)}},   {"\x1f", {Ch(31)}},
-        {std::string_view("\0", 1), {Ext(kCtrl2)}},      // Ctrl+Space, the PC's Ctrl+2
+        {"\r", {Ch(char_key::kEnter)}},
+        {"\n", {Ch(char_key::kCtrlEnter)}},
+        {"\t", {Ch(char_key::kTab)}},
+        {"\x7f", {Ch(char_key::kBackspace)}},        // Backspace either way
+        {"\x08", {Ch(char_key::kBackspace)}},
+        {"\x03", {Ch(char_key::kCtrlC)}},
+        {"\x1a", {Ch(26)}},
+        {"\x1f", {Ch(31)}},
+        {std::string_view("\0", 1), {Ext(kCtrl2)}},  // Ctrl+Space, the PC's Ctrl+2
     });
 }
 
@@ -148,7 +170,7 @@ TEST(KeyDecoderTest, Utf8BecomesCodePage437OrNothing) {
         {"\xed\xa0\x80" "a", {Ch('a')}},      // a surrogate
         {"\xf4\x90\x80\x80" "a", {Ch('a')}},  // beyond U+10FFFF
         {"\xff\xfe" "a", {Ch('a')}},
-        {"\xc3\x1b[A", {Ext(kUp)}},            // a broken character does not eat the key after it
+        {"\xc3\x1b[A", {Ext(kUp)}},           // a broken character does not eat the key after it
     });
 }
 
@@ -165,10 +187,41 @@ TEST(KeyDecoderTest, UnknownSequencesAreDroppedWholeWithoutEatingTheNextKey) {
         {"\x1b[Ix\x1b[Oy", {Ch('x'), Ch('y')}},        // focus in and out
         {"\x1b[[Zx", {Ch('x')}},
         {"\x1bOzx", {Ch('x')}},
-        {"\x1b[1\x03", {Ch(char_key::kCtrlC)}},                       // a control byte breaks a sequence and counts
-        {"\x1b[1\x1b[B", {Ext(kDown)}},                   // so does a new Escape
+        {"\x1b[1\x03", {Ch(char_key::kCtrlC)}},       // a control byte breaks a sequence and counts
+        {"\x1b[1\x1b[B", {Ext(kDown)}},                // so does a new Escape
         {"\x1b[12\xc3\xa9", {Ch(130)}},
     });
+}
+
+// Strings a terminal sends (reports of its title, colours or settings, or
+// ones pasted in) are swallowed whole up to BEL or ST (ESC and a backslash),
+// never typed.
+TEST(KeyDecoderTest, TerminalStringsAreSwallowedWhole) {
+    ExpectDecodes({
+        {"\x1b]0;title\x07x", {Ch('x')}},                      // OSC, ended by BEL
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\x", {Ch('x')}},      // OSC, ended by ESC \ (ST)
+        {"\x1bP1$r0m\x1b\\x", {Ch('x')}},                      // DCS
+        {"\x1b_Gi=1;OK\x1b\\x", {Ch('x')}},                    // APC
+        {"\x1b^note\x1b\\x", {Ch('x')}},                       // PM
+        {"\x1b]2;\xc3\xa9t\xc3\xa9\r\t\x7f\x07x", {Ch('x')}},  // any byte inside but ESC
+        {"\x1b]0;cut short\x1b[Ax", {Ext(kUp), Ch('x')}},      // an ESC not of ST ends it and starts a key
+        {"\x1b]0;no end", {}},                                 // dropped once nothing more comes
+        {"\x1b\x1b]0;t\x07x", {kEsc, Ch('x')}},                // Esc, then a string
+        // With nothing after them, the introducers are the keys they are.
+        {"\x1bP", {Ext(kAltP)}},
+        {"\x1b]", {Ext(kAltQ + 11)}},                          // Alt+]
+        {"\x1b^", {kEsc, Ch('^')}},
+        {"\x1b_", {kEsc, Ch('_')}},
+        {"\x1b\x1bP", {kEsc, Ext(kAltP)}},
+    });
+}
+
+// A string that runs on past the bound is no terminal's report: what follows
+// the bound is read as keys again.
+TEST(KeyDecoderTest, TerminalStringsAreBounded) {
+    const std::string body(KeyDecoder::kMaxStringLength, 'a');
+    EXPECT_EQ(Decode("\x1b]" + body + "\x07x"), Keys{Ch('x')});
+    EXPECT_EQ(Decode("\x1b]" + body + "bc\x07x"), (Keys{Ch('b'), Ch('c'), Ch(7), Ch('x')}));
 }
 
 TEST(KeyDecoderTest, OverlongSequencesAreBoundedAndConsumedToTheirEnd) {
@@ -198,14 +251,21 @@ TEST(KeyDecoderTest, RandomBytesNeverHurtAndTheDecoderRecovers) {
 // Input from every family at once, with characters between the sequences.
 constexpr std::string_view kMixedInput =
     "a\x1b[A\x1bOB\x1b[1;5D" "b\x1b[8^\x1b[[C\x1b[99~" "c\xc3\xa9\x1b[15~\x1bq\x1b" "1\x1b\x1b[A"
-    "\x1b[<0;1;2M\x7f\r\x1b[200~\xe2\x96\x91\x1bOd" "d\x1b[M!!!e";
+    "\x1b[<0;1;2M\x7f\r\x1b[200~\xe2\x96\x91\x1bOd" "d\x1b[M!!!e\x1b]0;t\x1b\\\x1bP1$r\x07";
 
+// Split anywhere but right after an Escape, the input decodes as one read.
+// (Right after an Escape, only a sequence or a string continues it: see the
+// next test.)
 TEST(KeyDecoderTest, EverySplitPointDecodesAsOneRead) {
     const Keys whole = Decode(kMixedInput);
     ASSERT_EQ(whole, (Keys{Ch('a'), Ext(kUp), Ext(kDown), Ext(kCtrlLeft), Ch('b'), Ext(kCtrlEnd), Ext(kF1 + 2), Ch('c'),
                            Ch(130), Ext(kF1 + 4), Ext(kAltQ), Ext(kAlt1), Ext(kAltUp), Ch(char_key::kBackspace),
                            Ch(char_key::kEnter), Ch(176), Ext(kCtrlLeft), Ch('d'), Ch('e')}));
     for (std::size_t split = 1; split < kMixedInput.size(); ++split) {
+        const char next = kMixedInput[split];
+        if (kMixedInput[split - 1] == '\x1b' && std::string_view("[O]P_^").find(next) == std::string_view::npos) {
+            continue;
+        }
         KeyDecoder decoder;
         std::vector<Key> keys;
         decoder.Feed(kMixedInput.substr(0, split), keys);
@@ -213,10 +273,49 @@ TEST(KeyDecoderTest, EverySplitPointDecodesAsOneRead) {
         if (decoder.Waiting()) decoder.TimeOut(keys);
         EXPECT_EQ(keys, whole) << "split at " << split;
     }
+    // Byte by byte, the Alt keys come apart: Alt+Q and Alt+1 are Esc and the
+    // key, and rxvt's Alt+Up (ESC ESC [ A) is Esc and Up.
     KeyDecoder decoder;
     std::vector<Key> keys;
     for (char c : kMixedInput) decoder.Feed(std::string_view(&c, 1), keys);
-    EXPECT_EQ(keys, whole) << "byte by byte";
+    EXPECT_EQ(keys, (Keys{Ch('a'), Ext(kUp), Ext(kDown), Ext(kCtrlLeft), Ch('b'), Ext(kCtrlEnd), Ext(kF1 + 2), Ch('c'),
+                          Ch(130), Ext(kF1 + 4), kEsc, Ch('q'), kEsc, Ch('1'), kEsc, Ext(kUp),
+                          Ch(char_key::kBackspace), Ch(char_key::kEnter), Ch(176), Ext(kCtrlLeft), Ch('d'), Ch('e')}));
+}
+
+// An Escape that ends a read waits for the next: a slow link may bring the
+// rest of its sequence there, which begins with '[' or 'O' (or the rest of a
+// string, ']', 'P', '_' or '^'). Anything else in a later read is a key
+// typed after Esc.
+TEST(KeyDecoderTest, AnEscapeThatEndsAReadIsContinuedOnlyByASequence) {
+    struct Reads {
+        std::string_view first, second;
+        Keys keys;
+    };
+    const Reads cases[] = {
+        {"\x1b", "[D", {Ext(kLeft)}},
+        {"\x1b", "OA", {Ext(kUp)}},
+        {"\x1b", "[1;5", {}},  // still waiting for its final byte, then dropped
+        {"\x1b[", "D", {Ext(kLeft)}},
+        {"\x1b\x1b", "[A", {Ext(kAltUp)}},
+        {"\x1b", "]0;title\x07", {}},
+        {"\x1b]0;ti", "tle\x1b", {}},  // a string waits for its end over several reads
+        {"\x1b", "a", {kEsc, Ch('a')}},
+        {"\x1b", "\r", {kEsc, Ch(char_key::kEnter)}},
+        {"\x1b", "\x1b", {kEsc, kEsc}},
+        {"\x1b", "\x1b[B", {kEsc, Ext(kDown)}},
+        {"\x1b\x1b", "x", {Ext(kAltEscape), Ch('x')}},
+        {"x\x1b", "\x1b", {Ch('x'), kEsc, kEsc}},
+    };
+    for (const Reads& c : cases) {
+        KeyDecoder decoder;
+        Keys keys;
+        decoder.Feed(c.first, keys);
+        decoder.Feed(c.second, keys);
+        if (decoder.Waiting()) decoder.TimeOut(keys);
+        EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(std::string(c.first)) << " then "
+                                << ::testing::PrintToString(std::string(c.second));
+    }
 }
 
 TEST(KeyDecoderTest, ResetForgetsAPartialSequence) {

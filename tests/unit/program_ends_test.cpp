@@ -23,11 +23,15 @@ constexpr std::uint32_t kAddress = 0x1A2B3C4D;
 const std::string kReport = "\r\nFile not found in module TUNARIO  at address 1A2B:3C4D\r\n";
 const std::string kKeyWait = "\r\nHit any key to return to system";
 
+// Where standard input and output lead.
+enum class Streams { Terminal, InputRedirected, Redirected };
+
 // A console in the state the listing leaves: window rows 3 to 25, colours
 // 15 on 1, "header" on row 1 and "row 9" on row 9, the cursor on row 10.
 struct Session {
-    explicit Session(bool streamsAreTerminal) {
-        device.streamsAreTerminal = streamsAreTerminal;
+    explicit Session(Streams streams) {
+        device.inputIsTerminal = streams == Streams::Terminal;
+        device.outputIsTerminal = streams != Streams::Redirected;
         BlankScreen(console, 15, 1);
         PrintText(console, "header", false);
         SetPrintWindow(console, 3, 25);
@@ -40,20 +44,26 @@ struct Session {
     TextConsole console{device};
 };
 
+// The kind of end that `end` throws; nothing when it returns or throws
+// anything else.
+template <typename End>
+std::optional<ProgramEnd::Kind> ThrownKind(End end) {
+    try {
+        end();
+    } catch (const ProgramEnd& thrown) {
+        return thrown.kind;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 TEST(ProgramEndsTest, EndsThrowTheirKind) {
     MemoryDevice device;
     TextConsole console{device};
     device.Type("ab");
-    try {
-        EndProgram();
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::Normal);
-    }
-    try {
-        BreakStop(console);
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::Break);
-    }
+    EXPECT_EQ(ThrownKind([] { EndProgram(); }), ProgramEnd::Kind::Normal);
+    EXPECT_EQ(device.discards, 0);
+    EXPECT_EQ(ThrownKind([&] { BreakStop(console); }), ProgramEnd::Kind::Break);
     EXPECT_TRUE(device.keys.empty());  // the break throws away waiting keys
 }
 
@@ -63,7 +73,7 @@ TEST(ProgramEndsTest, WritesTheReportAndWaitsOnlyOnTheTerminal) {
     struct Case {
         const char* name;
         ProgramEnd end;
-        bool terminal;
+        Streams streams;
         std::string output;
         bool waits;
     };
@@ -71,16 +81,20 @@ TEST(ProgramEndsTest, WritesTheReportAndWaitsOnlyOnTheTerminal) {
     const ProgramEnd breakStop{ProgramEnd::Kind::Break};
     const ProgramEnd normal{ProgramEnd::Kind::Normal};
     const Case cases[] = {
-        {"failure on the terminal", failure, true, kReport + kKeyWait + "\r\n", true},
-        {"failure redirected", failure, false, kReport, false},
-        {"break on the terminal", breakStop, true, "*Break*" + kKeyWait + "\r\n", true},
-        {"break redirected", breakStop, false, "*Break*", false},
-        {"normal end on the terminal", normal, true, "", false},
-        {"normal end redirected", normal, false, "", false},
+        {"failure on the terminal", failure, Streams::Terminal, kReport + kKeyWait + "\r\n", true},
+        {"failure, input redirected", failure, Streams::InputRedirected, kReport, false},
+        {"failure redirected", failure, Streams::Redirected, kReport, false},
+        {"break on the terminal", breakStop, Streams::Terminal, "*Break*" + kKeyWait + "\r\n", true},
+        // The line end puts the shell's prompt below "*Break*" rather than beside it.
+        {"break, input redirected", breakStop, Streams::InputRedirected, "*Break*\r\n", false},
+        {"break redirected", breakStop, Streams::Redirected, "*Break*", false},
+        {"normal end on the terminal", normal, Streams::Terminal, "", false},
+        {"normal end, input redirected", normal, Streams::InputRedirected, "", false},
+        {"normal end redirected", normal, Streams::Redirected, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session session(c.terminal);
+        Session session(c.streams);
         MemoryDevice& device = session.device;
         device.Type("xy");
         device.TypeSlowly("q");
@@ -94,7 +108,7 @@ TEST(ProgramEndsTest, WritesTheReportAndWaitsOnlyOnTheTerminal) {
 }
 
 TEST(ProgramEndsTest, FailureReportStandsUnderTheProgramsText) {
-    Session session(true);
+    Session session(Streams::Terminal);
     session.device.TypeSlowly("q");
     FinishProgram(session.console, ProgramEnd{ProgramEnd::Kind::Failure, 62, 0xBEEF0042});
 
@@ -122,7 +136,8 @@ TEST(ProgramEndsTest, DeviceHoldsTheReportWhileWaiting) {
         std::optional<CellGrid> shownAtWait;
     };
     WaitWatcher device;
-    device.streamsAreTerminal = true;
+    device.inputIsTerminal = true;
+    device.outputIsTerminal = true;
     TextConsole console{device};
     Locate(console, 3, 1);
     device.TypeSlowly("q");
@@ -142,7 +157,7 @@ TEST(ProgramEndsTest, ReportNearTheBottomScrollsTheWholeScreen) {
     };
     for (const Case& c : {Case{25, 4}, Case{23, 2}, Case{21, 0}}) {
         SCOPED_TRACE(c.startRow);
-        Session session(true);
+        Session session(Streams::Terminal);
         Locate(session.console, 5, 1);
         PrintText(session.console, "row 5", false);
         Locate(session.console, c.startRow, 1);
@@ -164,12 +179,29 @@ TEST(ProgramEndsTest, ReportNearTheBottomScrollsTheWholeScreen) {
 }
 
 TEST(ProgramEndsTest, RedirectedReportLeavesTheScreenAlone) {
-    Session session(false);
+    Session session(Streams::Redirected);
     const CellGrid before = session.console.cells;
     FinishProgram(session.console, ProgramEnd{ProgramEnd::Kind::Failure, 53, kAddress});
     EXPECT_EQ(session.device.shown, before);
     EXPECT_EQ(session.device.restoredCursor.row, 10);
     EXPECT_EQ(session.device.restoredCursor.column, 1);
+}
+
+// With standard input redirected but standard output the terminal, the
+// report stands on the screen without the key wait, and the cursor handed
+// back lies below it, so that the shell's prompt does not overwrite it.
+TEST(ProgramEndsTest, WithInputRedirectedTheCursorIsHandedBackBelowTheReport) {
+    Session session(Streams::InputRedirected);
+    FinishProgram(session.console, ProgramEnd{ProgramEnd::Kind::Failure, 53, kAddress});
+    EXPECT_EQ(session.Shown(11), Padded("File not found in module TUNARIO  at address 1A2B:3C4D"));
+    EXPECT_EQ(session.Shown(12), Padded(""));
+    EXPECT_EQ(session.device.restoredCursor, (CursorView{12, 1, CursorShape::Hidden}));
+
+    Session breakSession(Streams::InputRedirected);
+    Locate(breakSession.console, 20, 70);
+    FinishProgram(breakSession.console, ProgramEnd{ProgramEnd::Kind::Break});
+    EXPECT_EQ(breakSession.Shown(20).substr(69), Padded("*Break*").substr(0, 11));
+    EXPECT_EQ(breakSession.device.restoredCursor, (CursorView{21, 1, CursorShape::Hidden}));
 }
 
 // Ctrl+C in the line editor: "*Break*" right after the typed text, the key
@@ -189,7 +221,7 @@ TEST(ProgramEndsTest, BreakStandsRightAfterTheTypedText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        Session session(true);
+        Session session(Streams::Terminal);
         Locate(session.console, 20, c.column);
         session.device.Type("abc");
         session.device.PressExtended(scan_code::kHome);  // the break still goes to the end
@@ -215,7 +247,7 @@ TEST(ProgramEndsTest, BreakStandsRightAfterTheTypedText) {
 }
 
 TEST(ProgramEndsTest, NormalEndBlanksRow25AndKeepsTheCursor) {
-    Session session(true);
+    Session session(Streams::Terminal);
     SetPrintWindow(session.console, 1, 24);
     Locate(session.console, 25, 1);
     PrintText(session.console, "status", false);

@@ -15,18 +15,9 @@
 namespace tunario {
 namespace {
 
+using testing::ModesOf;
 using testing::PseudoTerminal;
-
-termios ModesOf(int fd) {
-    termios modes{};
-    EXPECT_EQ(tcgetattr(fd, &modes), 0);
-    return modes;
-}
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
-           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
+using testing::SameModes;
 
 // In the child: the relay installed and the terminal raw, as the program runs.
 std::unique_ptr<SignalRelay> TakeOver(int terminal, const termios& saved) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "platform/fd_io.h"
 #include "platform/pc_keys.h"
@@ -18,22 +19,12 @@
 namespace tunario {
 namespace {
 
+using testing::ModesOf;
 using testing::PseudoTerminal;
+using testing::SameModes;
 using testing::TerminalModel;
 
 constexpr Key kEsc = Key::Character(char_key::kEscape);
-
-// The line discipline's settings that raw mode changes, for comparing modes.
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
-           a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-termios ModesOf(int fd) {
-    termios modes{};
-    EXPECT_EQ(tcgetattr(fd, &modes), 0);
-    return modes;
-}
 
 // A screen of `glyph` in white on blue with "top" at the top left and "end"
 // ending in the last cell.
@@ -62,10 +53,12 @@ protected:
         return device;
     }
 
-    // Reads until the device's output ends with `tail`, then shows all of it
-    // to the model.
+    // Reads until the device's output, beyond what the model has seen, ends
+    // with `tail`, then shows it to the model.
     void ShowUntil(std::string_view tail) {
-        ASSERT_TRUE(pty.ReadUntil([tail](std::string_view out) { return out.ends_with(tail); }))
+        ASSERT_TRUE(pty.ReadUntil([this, tail](std::string_view out) {
+            return out.size() > shown_ && out.substr(shown_).ends_with(tail);
+        }))
             << ::testing::PrintToString(pty.Output());
         model.Feed(std::string_view(pty.Output()).substr(shown_));
         shown_ = pty.Output().size();
@@ -84,7 +77,8 @@ TEST_F(TerminalDeviceTest, TakesTheTerminalOverAndGivesItBack) {
     std::unique_ptr<TerminalDevice> device = OpenDevice();
     const termios raw = ModesOf(pty.Terminal());
     EXPECT_TRUE(SameModes(raw, RawMode(before)));
-    EXPECT_TRUE(device->StandardStreamsAreTerminal());
+    EXPECT_TRUE(device->StandardInputIsTerminal());
+    EXPECT_TRUE(device->StandardOutputIsTerminal());
     ShowUntil(kTakeOverSequence);
     EXPECT_FALSE(model.cursorVisible);
     EXPECT_FALSE(model.autowrap);
@@ -119,7 +113,8 @@ TEST_F(TerminalDeviceTest, OnlyStreamsLeadingToTheTerminalCountAsIt) {
     std::unique_ptr<TerminalDevice> device = TerminalDevice::Open(
         {.terminal = pty.OpenTerminal(), .standardInput = pty.Terminal(), .standardOutput = pipeEnds[1]}, whyNot);
     ASSERT_TRUE(device) << whyNot;
-    EXPECT_FALSE(device->StandardStreamsAreTerminal());
+    EXPECT_TRUE(device->StandardInputIsTerminal());
+    EXPECT_FALSE(device->StandardOutputIsTerminal());
     device->WriteStandardOutput("report");
     char text[6];
     ASSERT_EQ(read(pipeEnds[0], text, sizeof text), 6);
@@ -150,6 +145,56 @@ TEST_F(TerminalDeviceTest, ALoneEscapeIsTheEscKeyOnceItsDeadlinePasses) {
     EXPECT_EQ(device->TakeNextKey(), kEsc);
     EXPECT_GE(std::chrono::steady_clock::now() - start, KeyDecoder::kEscapeTimeout);
     EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+}
+
+// The rest of a sequence that a slow link brings well after its Escape still
+// belongs to it, also when the device looks only after the deadline.
+TEST_F(TerminalDeviceTest, ASlowLinksSequenceIsOneKey) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    pty.Type("\x1b");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the link's delay
+    pty.Type("[D");
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kLeft));
+    pty.Type("\x1b");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    std::this_thread::sleep_for(KeyDecoder::kEscapeTimeout * 2);  // the device was busy meanwhile
+    pty.Type("OB");
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kDown));
+}
+
+// A key typed after a lone Esc settles it at once, without the deadline.
+TEST_F(TerminalDeviceTest, AKeyAfterEscEndsItsWait) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    pty.Type("\x1b");
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    pty.Type("a");
+    device->SleepUntilKeyWaits();
+    EXPECT_EQ(device->TakeWaitingKey(), kEsc);
+    EXPECT_EQ(device->TakeWaitingKey(), Key::Character('a'));
+}
+
+// Bells between two writes of the screen ring once: with the next frame that
+// draws something, or before the device sleeps for a key.
+TEST_F(TerminalDeviceTest, BellsBetweenTwoFlushesRingOnce) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    device->Present(Screen('.'), {});
+    ShowUntil("d");
+    for (int i = 0; i < 1000; ++i) device->Bell();
+    device->Present(Screen('.'), {});  // nothing to draw: no write, no bell yet
+    pty.Type("k");
+    EXPECT_EQ(device->TakeNextKey(), Key::Character('k'));  // a key was there: no sleep, no bell
+    device->Present(Screen(','), {});
+    ShowUntil("\a");
+    EXPECT_EQ(model.bells, 1);
+    EXPECT_EQ(model.RowText(2).substr(0, 2), ",,");
+
+    device->Bell();
+    device->Bell();
+    pty.Type("\x1b");  // the device sleeps until the Escape's deadline
+    EXPECT_EQ(device->TakeNextKey(), kEsc);
+    ShowUntil("\a");
+    EXPECT_EQ(model.bells, 2);
 }
 
 // A hang-up while the device sleeps for a key: it gives the terminal modes

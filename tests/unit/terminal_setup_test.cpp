@@ -1,6 +1,9 @@
 // The terminal settings while the program runs, and the notice for a small terminal.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/terminal_modes.h"
 #include "platform/terminal_size.h"
 #include "tests/support/terminal_model.h"
@@ -36,17 +39,39 @@ TEST(TerminalModesTest, RawModeTakesKeysOneByOneUntranslated) {
     EXPECT_EQ(raw.c_cc[VINTR], 3);
 }
 
-TEST(TerminalModesTest, GivingBackUndoesTakingOver) {
-    testing::TerminalModel model(25, 80);
-    model.Feed(kTakeOverSequence);
-    EXPECT_FALSE(model.cursorVisible);
-    EXPECT_FALSE(model.autowrap);
-    model.Feed("\x1b[4 q");
-    model.Feed(kGiveBackSequence);
-    EXPECT_TRUE(model.cursorVisible);
-    EXPECT_TRUE(model.autowrap);
-    EXPECT_EQ(model.cursorStyle, 0);
-    EXPECT_TRUE(model.faults.empty());
+// The modes the program changes are saved when it takes the terminal over
+// and restored when it gives it back, as the user had them; a terminal that
+// cannot save them gets the usual settings instead.
+TEST(TerminalModesTest, GivingBackRestoresTheModesFoundOrTheUsualOnes) {
+    struct Case {
+        const char* name;
+        bool savesModes;
+        std::string_view before;  // the modes the user had
+        bool autowrap, cursorVisible, metaSendsEscape;  // the modes after giving back
+    };
+    const Case cases[] = {
+        {"usual modes", true, "", true, true, false},
+        {"meta sends Escape already", true, "\x1b[?1036h", true, true, true},
+        {"autowrap off, cursor hidden", true, "\x1b[?7l\x1b[?25l", false, false, false},
+        {"no saving: the usual modes", false, "\x1b[?1036h\x1b[?7l\x1b[?25l", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TerminalModel model(25, 80);
+        model.savesModes = c.savesModes;
+        model.Feed(c.before);
+        model.Feed(kTakeOverSequence);
+        EXPECT_FALSE(model.cursorVisible);
+        EXPECT_FALSE(model.autowrap);
+        EXPECT_TRUE(model.metaSendsEscape);
+        model.Feed("\x1b[4 q\x1b[?25h");
+        model.Feed(kGiveBackSequence);
+        EXPECT_EQ(model.autowrap, c.autowrap);
+        EXPECT_EQ(model.cursorVisible, c.cursorVisible);
+        EXPECT_EQ(model.metaSendsEscape, c.metaSendsEscape);
+        EXPECT_EQ(model.cursorStyle, 0);
+        EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+    }
 }
 
 TEST(TerminalSizeTest, OnlyATerminalOf80By25OrMoreFits) {
@@ -57,21 +82,40 @@ TEST(TerminalSizeTest, OnlyATerminalOf80By25OrMoreFits) {
     EXPECT_TRUE(ScreenFits(std::nullopt));
 }
 
-TEST(TerminalSizeTest, TheNoticeFitsOnTheFirstRow) {
-    for (const TerminalSize size : {TerminalSize{24, 80}, TerminalSize{10, 20}, TerminalSize{1, 1}}) {
-        testing::TerminalModel model(size.rows, size.columns);
-        model.Feed("o");  // something to clear
-        model.Feed(TooSmallNotice(size));
+// The notice shows whole on a blank display at any width from 20 columns,
+// wrapped between words where a row is too narrow; where even that does not
+// fit, in short.
+TEST(TerminalSizeTest, TheNoticeShowsWhole) {
+    struct Case {
+        TerminalSize size;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {{24, 80}, {"Please make the terminal at least 80 x 25 (it is 80 x 24)"}},
+        {{25, 57}, {"Please make the terminal at least 80 x 25 (it is 57 x 25)"}},
+        {{20, 56}, {"Please make the terminal at least 80 x 25", "(it is 56 x 20)"}},
+        {{20, 40}, {"Please make the terminal at least", "80 x 25 (it is 40 x 20)"}},
+        {{4, 20}, {"Please make the", "terminal at least", "80 x 25", "(it is 20 x 4)"}},
+        {{3, 20}, {"Need 80 x 25"}},
+        {{1, 12}, {"Need 80 x 25"}},
+        {{1, 5}, {"Need"}},
+        {{1, 1}, {"N"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.columns << " x " << c.size.rows);
+        testing::TerminalModel model(c.size.rows, c.size.columns);
+        model.Feed("o\x1b[?25h");  // something to clear, and a cursor to hide
+        model.Feed(TooSmallNotice(c.size));
         EXPECT_TRUE(model.faults.empty()) << model.faults.front();
-        EXPECT_EQ(model.row, 1);
-        EXPECT_EQ(model.At(1, 1).glyph, "P");
+        EXPECT_EQ(model.scrolledLines, 0);
         EXPECT_FALSE(model.cursorVisible);
+        for (int row = 1; row <= c.size.rows; ++row) {
+            const std::string expected = row <= static_cast<int>(c.rows.size()) ? c.rows[row - 1] : "";
+            std::string shown = model.RowText(row);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, expected) << "row " << row;
+        }
     }
-    testing::TerminalModel model(24, 80);
-    model.Feed(TooSmallNotice({24, 80}));
-    std::string line;
-    for (int column = 1; column <= 80; ++column) line += model.At(1, column).glyph;
-    EXPECT_TRUE(line.starts_with("Please make the terminal at least 80 x 25 (it is 80 x 24)")) << line;
 }
 
 }  // namespace
