@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -53,6 +54,11 @@ TEST(SignalRelayTest, AStopGivesTheTerminalBackUntilTheProcessContinues) {
     PseudoTerminal pty;
     const termios before = ModesOf(pty.Terminal());
     const pid_t child = pty.Fork([&] {
+        // A process group of its own, whose parent (the test) is outside it:
+        // the kernel discards stop signals in an orphaned group, and the
+        // test's own group is orphaned when it runs without a job-control
+        // shell, as under CI.
+        if (setpgid(0, 0) != 0) return 5;
         std::unique_ptr<SignalRelay> relay = TakeOver(pty.Terminal(), before);
         if (!relay) return 2;
         raise(SIGTSTP);
