@@ -18,17 +18,17 @@ struct ScanCodeRange {
 // (Alt+Esc, Alt+Backspace, Alt+Enter, Alt+Tab, Alt with [ ] ; ' ` \ , . /,
 // keypad 5, Ctrl+Up and the like) must do nothing.
 constexpr ScanCodeRange kPassedExtendedKeys[] = {
-    {kCtrl2, kCtrl2},     // Ctrl+2, the PC's NUL key
-    {kShiftTab, kAltP},   // Shift+Tab, Alt+Q to Alt+P
-    {kAltA, kAltL},       // Alt+A to Alt+L
-    {kAltZ, kAltM},       // Alt+Z to Alt+M
-    {kF1, kF10},          // F1 to F10
-    {kHome, kPageUp},     // Home, Up, PgUp
-    {kLeft, kLeft},       // Left
-    {kRight, kRight},     // Right
-    {kEnd, kAltF12},      // End to Del, the Shift, Ctrl and Alt forms of F1 to F10, Ctrl with
-                          // Left, Right, End, PgDn, Home, Alt+1 to Alt+=, Ctrl+PgUp, F11, F12
-                          // and their Shift, Ctrl and Alt forms
+    {kCtrl2, kCtrl2},    // Ctrl+2, the PC's NUL key
+    {kShiftTab, kAltP},  // Shift+Tab, Alt+Q to Alt+P
+    {kAltA, kAltL},      // Alt+A to Alt+L
+    {kAltZ, kAltM},      // Alt+Z to Alt+M
+    {kF1, kF10},         // F1 to F10
+    {kHome, kPageUp},    // Home, Up, PgUp
+    {kLeft, kLeft},      // Left
+    {kRight, kRight},    // Right
+    {kEnd, kAltF12},     // End to Del, the Shift, Ctrl and Alt forms of F1 to F10, Ctrl with
+                         // Left, Right, End, PgDn, Home, Alt+1 to Alt+=, Ctrl+PgUp, F11, F12
+                         // and their Shift, Ctrl and Alt forms
 };
 
 bool Passed(const Key& key) {

@@ -23,8 +23,8 @@ constexpr std::chrono::milliseconds kPauseBeforeKeyWait{200};
 std::string ReportText(const ProgramEnd& end) {
     switch (end.kind) {
     case ProgramEnd::Kind::Failure:
-        return "\r\n" + std::string(FailureMessage(end.number)) + " in " + "module " +
-               std::string(kModuleName) + " at address " + AddressText(end.address) + "\r\n";
+        return "\r\n" + std::string(FailureMessage(end.number)) + " in " + "module " + std::string(kModuleName) +
+               " at address " + AddressText(end.address) + "\r\n";
     case ProgramEnd::Kind::Break:
         return "*Break*";
     case ProgramEnd::Kind::Normal:
@@ -72,7 +72,8 @@ int FinishProgram(TextConsole& console, const ProgramEnd& end) {
     if (!report.empty()) {
         const CursorView at = VisibleCursor(console);
         device.PrepareForText(at, CurrentAttribute(console.state));
-        if (onScreen) console.state.column = static_cast<std::uint8_t>(at.column);  // the text starts on the visible cell
+        if (onScreen)
+            console.state.column = static_cast<std::uint8_t>(at.column);  // the text starts on the visible cell
         WriteOut(console, report, onScreen);
     }
 

@@ -9,6 +9,7 @@ namespace {
 // What the PC's character generator draws for each byte: the control range
 // 1-31 and 127 have pictures of their own, 128-255 are letters, box drawing,
 // shades, blocks and mathematical signs.
+// clang-format off
 constexpr std::array<char16_t, 256> kCodePoints{
     // 0x00
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -52,6 +53,7 @@ constexpr std::array<char16_t, 256> kCodePoints{
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 struct Utf8Glyph {
     char bytes[3] = {};

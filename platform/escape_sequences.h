@@ -12,8 +12,8 @@
 
 namespace tunario::escape {
 
-inline constexpr char kResetColours[] = "\x1b[0m";        // SGR 0: the terminal's own colours
-inline constexpr char kClearScreen[] = "\x1b[H\x1b[2J";   // cursor home, then erase the whole display
+inline constexpr char kResetColours[] = "\x1b[0m";       // SGR 0: the terminal's own colours
+inline constexpr char kClearScreen[] = "\x1b[H\x1b[2J";  // cursor home, then erase the whole display
 inline constexpr char kCursorHidden[] = "\x1b[?25l";
 inline constexpr char kCursorShown[] = "\x1b[?25h";
 inline constexpr char kAutowrapOff[] = "\x1b[?7l";

@@ -68,6 +68,7 @@ struct SequenceRow {
 // Every key sequence of xterm and its descendants, tmux and screen, rxvt and
 // the Linux console, whatever TERM claims. Modifiers arrive as a parameter
 // and pick the column of the key.
+// clang-format off
 constexpr SequenceRow kSequences[] = {
     // Cursor keys in normal mode (CSI) and application mode (SS3).
     {"[", 0, 'A', kUpKey}, {"[", 0, 'B', kDownKey}, {"[", 0, 'C', kRightKey}, {"[", 0, 'D', kLeftKey},
@@ -101,6 +102,7 @@ constexpr SequenceRow kSequences[] = {
     {"O", 0, 't', Character('4')}, {"O", 0, 'u', Character('5')}, {"O", 0, 'v', Character('6')},
     {"O", 0, 'w', Character('7')}, {"O", 0, 'x', Character('8')}, {"O", 0, 'y', Character('9')},
 };
+// clang-format on
 
 // The PC scan code of Alt with each ASCII key, 0 where there is none. A
 // terminal sends Alt+key as ESC and the key; shifted letters count alike.
@@ -197,15 +199,27 @@ void KeyDecoder::Reset() { *this = KeyDecoder{}; }
 
 void KeyDecoder::Step(std::uint8_t byte, std::vector<Key>& keys) {
     switch (state_) {
-        case State::Ground: Ground(byte, keys); break;
-        case State::Escape: Escape(byte, keys); break;
-        case State::Sequence: Sequence(byte, keys); break;
-        case State::LinuxFunctionKey: LinuxFunctionKey(byte, keys); break;
-        case State::MouseReport:
-            if (--mouseBytesLeft_ == 0) Reset();
-            break;
-        case State::String: String(byte, keys); break;
-        case State::Utf8: Utf8(byte, keys); break;
+    case State::Ground:
+        Ground(byte, keys);
+        break;
+    case State::Escape:
+        Escape(byte, keys);
+        break;
+    case State::Sequence:
+        Sequence(byte, keys);
+        break;
+    case State::LinuxFunctionKey:
+        LinuxFunctionKey(byte, keys);
+        break;
+    case State::MouseReport:
+        if (--mouseBytesLeft_ == 0) Reset();
+        break;
+    case State::String:
+        String(byte, keys);
+        break;
+    case State::Utf8:
+        Utf8(byte, keys);
+        break;
     }
 }
 
@@ -424,8 +438,6 @@ void KeyDecoder::Utf8(std::uint8_t byte, std::vector<Key>& keys) {
     if (byteValue && *byteValue >= 0x80) keys.push_back(Key::Character(*byteValue));
 }
 
-void KeyDecoder::EmitPendingEscape(std::vector<Key>& keys) {
-    keys.push_back(doubleEscape_ ? kAltEscKey : kEscKey);
-}
+void KeyDecoder::EmitPendingEscape(std::vector<Key>& keys) { keys.push_back(doubleEscape_ ? kAltEscKey : kEscKey); }
 
 }  // namespace tunario

@@ -89,12 +89,12 @@ private:
     static constexpr std::size_t kMaxParameters = 16;
 
     State state_ = State::Ground;
-    bool doubleEscape_ = false;    // ESC ESC: Alt+Esc, or Alt for the sequence that follows
-    bool escapeEndedRead_ = false; // the waiting ESC (or ESC ESC) came last in an earlier read
-    char introducer_ = 0;          // '[' for CSI, 'O' for SS3; ']', 'P', '_' or '^' for a string
+    bool doubleEscape_ = false;     // ESC ESC: Alt+Esc, or Alt for the sequence that follows
+    bool escapeEndedRead_ = false;  // the waiting ESC (or ESC ESC) came last in an earlier read
+    char introducer_ = 0;           // '[' for CSI, 'O' for SS3; ']', 'P', '_' or '^' for a string
     std::array<char, kMaxParameters> parameters_{};
     std::size_t parameterLength_ = 0;
-    bool unusable_ = false;        // too long, or with bytes no key sequence has
+    bool unusable_ = false;  // too long, or with bytes no key sequence has
     int mouseBytesLeft_ = 0;
     std::size_t stringLength_ = 0;  // bytes of the string so far
     bool stringEscape_ = false;     // the string's last byte was ESC, which may begin its end

@@ -10,11 +10,11 @@ namespace tunario {
 // Character keys: the byte a key delivers. Ctrl with a letter gives 1 to 26.
 namespace char_key {
 inline constexpr std::uint8_t kCtrlC = 3;
-inline constexpr std::uint8_t kBackspace = 8;  // also Ctrl+H
-inline constexpr std::uint8_t kTab = 9;        // also Ctrl+I
-inline constexpr std::uint8_t kCtrlEnter = 10; // also Ctrl+J
-inline constexpr std::uint8_t kEnter = 13;     // also Ctrl+M
-inline constexpr std::uint8_t kEscape = 27;    // also Ctrl+[
+inline constexpr std::uint8_t kBackspace = 8;   // also Ctrl+H
+inline constexpr std::uint8_t kTab = 9;         // also Ctrl+I
+inline constexpr std::uint8_t kCtrlEnter = 10;  // also Ctrl+J
+inline constexpr std::uint8_t kEnter = 13;      // also Ctrl+M
+inline constexpr std::uint8_t kEscape = 27;     // also Ctrl+[
 }  // namespace char_key
 
 // Scan codes of extended keys: byte 0 on the PC, then the code.

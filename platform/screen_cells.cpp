@@ -37,8 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Cell& cell) {
 
 std::ostream& operator<<(std::ostream& out, const CursorView& cursor) {
     static constexpr const char* kShapes[] = {"hidden", "underline", "half block"};
-    return out << "row " << cursor.row << " column " << cursor.column << ' '
-               << kShapes[static_cast<int>(cursor.shape)];
+    return out << "row " << cursor.row << " column " << cursor.column << ' ' << kShapes[static_cast<int>(cursor.shape)];
 }
 
 }  // namespace tunario

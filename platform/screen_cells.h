@@ -24,9 +24,7 @@ using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
 
 // The index of a cell in a `CellGrid`; row and column are 1-based and must
 // lie on the screen (nothing is checked).
-inline constexpr int CellIndex(int row, int column) {
-    return (row - 1) * kScreenColumns + (column - 1);
-}
+inline constexpr int CellIndex(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
 
 // Shapes of the visible cursor: hidden except while the line editor waits.
 enum class CursorShape : std::uint8_t { Hidden, Underline, HalfBlock };
@@ -46,7 +44,7 @@ struct Key {
     std::uint8_t code = 0;
     bool extended = false;
 
-    static constexpr Key Character(std::uint8_t byte) { return Key{byte, false}; }   // char_key::
+    static constexpr Key Character(std::uint8_t byte) { return Key{byte, false}; }        // char_key::
     static constexpr Key Extended(std::uint8_t scanCode) { return Key{scanCode, true}; }  // scan_code::
     friend bool operator==(const Key&, const Key&) = default;
 };

@@ -48,8 +48,7 @@ stack_t gPreviousStack{};
 void GiveBackTerminal() noexcept {
     WriteAll(gTtyFd, kGiveBackSequence);
     // TCSAFLUSH: keys typed ahead do not spill into the shell.
-    while (tcsetattr(gTtyFd, TCSAFLUSH, &gSavedMode) != 0 && errno == EINTR) {
-    }
+    while (tcsetattr(gTtyFd, TCSAFLUSH, &gSavedMode) != 0 && errno == EINTR) {}
 }
 
 void Wake() noexcept {
@@ -168,8 +167,7 @@ SignalRelay::~SignalRelay() {
 
 SignalRelay::Events SignalRelay::TakeEvents() {
     char drain[64];
-    while (read(wakeRead_, drain, sizeof drain) > 0) {
-    }
+    while (read(wakeRead_, drain, sizeof drain) > 0) {}
     // Cleared before the program acts, so a signal that comes meanwhile is
     // acted on again rather than lost.
     return Events{gResized.exchange(false), gContinued.exchange(false)};

@@ -25,8 +25,7 @@ constexpr int kHangUpStatus = 128 + SIGHUP;
 
 bool SetMode(int fd, int when, const termios& mode) {
     int result;
-    while ((result = tcsetattr(fd, when, &mode)) != 0 && errno == EINTR) {
-    }
+    while ((result = tcsetattr(fd, when, &mode)) != 0 && errno == EINTR) {}
     return result == 0;
 }
 
@@ -35,7 +34,8 @@ bool SetMode(int fd, int when, const termios& mode) {
 // for that one `fd` must be the session's controlling terminal, which is what
 // /dev/tty opens.
 bool LeadsToTerminal(int fd, int terminal) {
-    struct stat target {}, candidate {};
+    struct stat target {
+    }, candidate{};
     if (!isatty(fd) || fstat(terminal, &target) != 0 || fstat(fd, &candidate) != 0) return false;
     if (target.st_rdev == makedev(5, 0)) return tcgetsid(fd) == getsid(0);
     return candidate.st_rdev == target.st_rdev;
@@ -171,8 +171,8 @@ bool TerminalDevice::FillKeyQueue(Sleep sleep) {
         if (sleep == Sleep::UntilKey) {
             timeout = -1;
             if (decoder_.Waiting()) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                    escapeDeadline_ - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(escapeDeadline_ - std::chrono::steady_clock::now());
                 timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
             }
         }

@@ -33,13 +33,13 @@ inline constexpr std::string_view kTakeOverSequence = escape::View(kTakeOverByte
 // constant, ready before any signal can come). The modes are first set as
 // shells and other programs expect them, for terminals that cannot restore
 // saved modes, then restored to what the take-over saved where they can.
-inline constexpr auto kGiveBackBytes = escape::Join(
-    escape::kResetColours,        // the shell's colours, not the program's
-    escape::kCursorUsualShape,    // the cursor in the terminal's usual shape (no terminal saves it)
-    escape::kCursorShown,         // the cursor visible again
-    escape::kAutowrapOn,          // autowrap on
-    escape::kMetaSendsEscapeOff,  // Alt as xterm has it by default
-    escape::kRestoreModes);       // the three modes as they were before the program
+inline constexpr auto kGiveBackBytes =
+    escape::Join(escape::kResetColours,        // the shell's colours, not the program's
+                 escape::kCursorUsualShape,    // the cursor in the terminal's usual shape (no terminal saves it)
+                 escape::kCursorShown,         // the cursor visible again
+                 escape::kAutowrapOn,          // autowrap on
+                 escape::kMetaSendsEscapeOff,  // Alt as xterm has it by default
+                 escape::kRestoreModes);       // the three modes as they were before the program
 inline constexpr std::string_view kGiveBackSequence = escape::View(kGiveBackBytes);
 
 }  // namespace tunario

@@ -22,8 +22,11 @@ bool ScreenFits(const std::optional<TerminalSize>& size) {
 
 std::string TooSmallNotice(const TerminalSize& size) {
     // The notice in pieces that a row break never splits: the sizes stay whole.
-    const std::string pieces[] = {"Please", "make", "the", "terminal", "at", "least", "80 x 25",
-                                  "(it is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ")"};
+    const std::string pieces[] = {
+        "Please",  "make",
+        "the",     "terminal",
+        "at",      "least",
+        "80 x 25", "(it is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ")"};
     const auto width = static_cast<std::size_t>(std::max(size.columns, 1));
     std::vector<std::string> rows(1);
     for (const std::string& piece : pieces) {
