@@ -90,6 +90,7 @@ bool Refill(HitsFile& file) {
         got = read(file.fd, file.buffer.get(), file.bufferSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0) Fail(ReadFailure(errno));
+    ForgetScanIndex(file.scanIndex);
     file.bufferStart += file.filled;
     file.position = 0;
     file.filled = static_cast<std::size_t>(got);
@@ -156,6 +157,7 @@ void Open(HitsFile& file, const char* name) {
     file.bufferStart = 0;
     file.dataAhead = 0;
     file.endSeen = false;
+    ForgetScanIndex(file.scanIndex);
 }
 
 bool AtEndLookingAhead(HitsFile& file) {

@@ -20,11 +20,12 @@ namespace tunario {
 // returns whether it was wanted.
 template <typename Wanted>
 bool ReadRecordIf(HitsFile& file, HitRecord& record, Wanted wanted) {
-    if (const std::optional<RecordView> view = ScanRecord(file)) {
-        if (!wanted(*view)) return false;
-        StoreScannedRecord(*view, record);
+    const std::optional<bool> scanned = ScanRecord(file, [&](const RecordView& view) {
+        if (!wanted(view)) return false;
+        StoreScannedRecord(view, record);
         return true;
-    }
+    });
+    if (scanned) return *scanned;
     ReadFields(file, record);
     return wanted(ViewOf(record));
 }

@@ -26,22 +26,6 @@ std::size_t After(const unsigned char* buffer, std::size_t end) {
     return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
 }
 
-// Makes `text` the bytes of `from`, where at least kShortText bytes can be
-// read from its start. Records come with texts of every length, and a copy
-// whose steps depend on the length costs a mispredicted branch or two per
-// field; here the steps are the same every time: kShortText bytes are copied
-// (into the capacity the text keeps from record to record) and the text is
-// cut to its length.
-void StoreText(std::string& text, std::string_view from) {
-    if (from.size() > kShortText) {
-        text.assign(from);
-        return;
-    }
-    text.clear();
-    text.append(from.data(), kShortText);
-    text.erase(from.size());
-}
-
 // The value of the weeks field [from, to), `to` its separator: up to four
 // digits, after the blanks that the field reader skips and TABs, before
 // TABs and blanks (the number ends at the first blank; after it only blanks
@@ -131,7 +115,7 @@ bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::st
 
 bool ReadyScanIndex(HitsFile& file) {
     ScanIndex& index = file.scanIndex;
-    if (index.from != file.position || index.bufferStart != file.bufferStart) RestartScanIndex(file);
+    if (index.from != file.position) RestartScanIndex(file);
     while (index.count - index.next < 6) {
         if (index.stopped || index.scanned - index.from > kLongestScannedRecord) return false;
         ExtendScanIndex(file);
@@ -169,14 +153,19 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file) {
 }
 
 // The texts of a scanned record lie in the buffer or in the clean texts,
-// where kShortText bytes can be read from the start of each.
-void StoreScannedRecord(const RecordView& view, HitRecord& record) {
-    record.weeks = view.weeks;
-    StoreText(record.date, view.date);
-    StoreText(record.title, view.title);
-    StoreText(record.artist, view.artist);
-    StoreText(record.kind, view.kind);
-    StoreText(record.extra, view.extra);
+// where kShortText bytes can be read from the start of each. Records come
+// with texts of every length, and a copy whose steps depend on the length
+// costs a mispredicted branch or two per field; here the steps are the same
+// every time: kShortText bytes are copied (into the capacity the text keeps
+// from record to record) and the text is cut to its length.
+void StoreScannedText(std::string& text, std::string_view from) {
+    if (from.size() > kShortText) {
+        text.assign(from);
+        return;
+    }
+    text.clear();
+    text.append(from.data(), kShortText);
+    text.erase(from.size());
 }
 
 }  // namespace tunario

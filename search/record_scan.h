@@ -22,11 +22,11 @@ namespace tunario {
 // is longer than the scan takes).
 bool ReadyScanIndex(HitsFile& file);
 
-// `ScanRecord` for a record with fields to trim or clean.
+// `ScanRecord` for a record with fields marked for a closer look.
 std::optional<RecordView> ScanMarkedRecord(HitsFile& file);
 
-// Stores a record that `ScanRecord` has just shown.
-void StoreScannedRecord(const RecordView& view, HitRecord& record);
+// Makes `text` the bytes of `from`, a text that `ScanRecord` has shown.
+void StoreScannedText(std::string& text, std::string_view from);
 
 inline std::string_view ScannedText(const unsigned char* from, const unsigned char* to) {
     return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
@@ -72,26 +72,31 @@ inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
 // digits, with blanks and TABs around them as the grammar allows; no 1Ah;
 // and no CR right after an LF that a field drops. Fields end at commas and
 // CRs (with the LF after a CR) outside quotes, on one line or several
-// (scan_index.h). The view shows the record until the next read, in place in
-// the buffer or, for texts that held NULs or LFs that the grammar drops, in
-// the file's clean texts. Gives nothing, having consumed nothing, for any
-// other record, which the field-by-field reader then takes.
-[[gnu::always_inline]] inline std::optional<RecordView> ScanRecord(HitsFile& file) {
+// (scan_index.h), and hands it to `use`, returning what `use` returns. The
+// view it is given shows the record until the next read, in place in the
+// buffer or, for texts that held NULs or LFs that the grammar drops, in the
+// file's clean texts. Gives nothing, having consumed nothing, for any other
+// record, which the field-by-field reader then takes.
+template <typename Use>
+[[gnu::always_inline]] inline std::optional<bool> ScanRecord(HitsFile& file, Use use) {
     ScanIndex& index = file.scanIndex;
-    if ((index.from != file.position || index.count - index.next < 6 || index.bufferStart != file.bufferStart) &&
-        !ReadyScanIndex(file)) {
-        return std::nullopt;
-    }
+    if ((index.from != file.position || index.count - index.next < 6) && !ReadyScanIndex(file)) return std::nullopt;
     const unsigned char* const buffer = file.buffer.get();
     const std::uint32_t* const ends = index.ends + index.next;
     const std::size_t last = ends[5];
-    // After a CR at the end of the data in the buffer, whether an LF comes is not known yet.
-    if (buffer[last] == '\r' && last + 1 == file.filled) return std::nullopt;
-    if (index.marked[index.markedNext] <= last) return ScanMarkedRecord(file);
+    // Past the end of the data in the buffer (where the end flag set it),
+    // and after a CR that ends it (whether an LF comes is not known yet),
+    // nothing is taken.
+    if (last + 1 >= file.filled && (last >= file.filled || buffer[last] == '\r')) return std::nullopt;
+    if (index.marked[index.markedNext] <= last) {
+        const std::optional<RecordView> marked = ScanMarkedRecord(file);
+        if (!marked) return std::nullopt;
+        return use(*marked);
+    }
 
-    // No field to trim or clean: an LF right after a separator belongs to a
-    // CR (any other would be marked), and a quoted field's closing quote is
-    // its last byte.
+    // No field marked: an LF right after a separator belongs to a CR (any
+    // other would be marked), and a quoted field's closing quote is its
+    // last byte.
     const auto after = [&](std::size_t end) { return end + 1 + (buffer[end + 1] == '\n'); };
     const auto text = [&](std::size_t start, std::size_t end) {
         const std::size_t quoted = buffer[start] == '"';
@@ -103,11 +108,21 @@ inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
     if (weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) {
         return std::nullopt;
     }
-    const RecordView view{text(file.position, ends[0]), static_cast<std::int16_t>(weeks),
-                          text(after(ends[1]), ends[2]),  text(after(ends[2]), ends[3]),
-                          text(after(ends[3]), ends[4]),  text(after(ends[4]), ends[5])};
+    const std::size_t start = file.position;
     TakeScannedRecord(file, last + 1 + (buffer[last] == '\r' && buffer[last + 1] == '\n'));
-    return view;
+    return use(RecordView{text(start, ends[0]), static_cast<std::int16_t>(weeks), text(after(ends[1]), ends[2]),
+                          text(after(ends[2]), ends[3]), text(after(ends[3]), ends[4]), text(after(ends[4]), ends[5])});
+}
+
+// Stores a record that `ScanRecord` has just shown. (Inline, so that a
+// record that is not wanted never has its view put in memory.)
+inline void StoreScannedRecord(const RecordView& view, HitRecord& record) {
+    record.weeks = view.weeks;
+    StoreScannedText(record.date, view.date);
+    StoreScannedText(record.title, view.title);
+    StoreScannedText(record.artist, view.artist);
+    StoreScannedText(record.kind, view.kind);
+    StoreScannedText(record.extra, view.extra);
 }
 
 }  // namespace tunario

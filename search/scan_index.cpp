@@ -99,9 +99,17 @@ inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t
 template <typename Kernel>
 inline void ExtendWith(HitsFile& file) {
     ScanIndex& index = file.scanIndex;
-    // Keep the entries no record has taken, at the front.
+    // Keep the entries no record has taken, at the front. Fewer than six
+    // separators are left when more are wanted, but any number of marks;
+    // the separators are moved eight at a time, without a call.
     unsigned count = index.count - index.next;
-    std::memmove(index.ends, index.ends + index.next, count * sizeof index.ends[0]);
+    if (count <= 8) {
+        std::uint32_t left[8];
+        std::memcpy(left, index.ends + index.next, sizeof left);
+        std::memcpy(index.ends, left, sizeof left);
+    } else {
+        std::memmove(index.ends, index.ends + index.next, count * sizeof index.ends[0]);
+    }
     unsigned markedCount = index.markedCount - index.markedNext;
     std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
 
@@ -151,7 +159,6 @@ ScanKernel gKernel = RunnableScanKernels().back();
 
 void RestartScanIndex(HitsFile& file) {
     ScanIndex& index = file.scanIndex;
-    index.bufferStart = file.bufferStart;
     index.from = file.position;
     index.scanned = file.position;
     index.stopped = false;

@@ -20,20 +20,20 @@ struct HitsFile;
 
 struct ScanIndex {
     static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
     static constexpr std::size_t kBlocksAtOnce = 4;
     // Room for the entries a record has not taken yet, a batch of blocks
     // with a separator in every byte, the positions written past the last
     // (eight at a time), and the sentinel.
     static constexpr std::size_t kCapacity = 8 + kBlocksAtOnce * kBlock + 8 + 1;
 
-    std::uint64_t bufferStart = ~std::uint64_t{0};  // which buffer it indexes: the offset of its first byte
-    std::size_t from = 0;        // where the next record starts; ends[next] is its first field's end
+    std::size_t from = kNowhere;  // where the next record starts; ends[next] is its first field's end
     std::size_t scanned = 0;     // the buffer is indexed up to here
     bool stopped = true;         // nothing more can be indexed in this buffer
-    std::uint32_t ends[kCapacity];     // separators' positions in the buffer, ends[next] to ends[count - 1]
+    std::uint32_t ends[kCapacity] = {};     // separators' positions in the buffer, ends[next] to ends[count - 1]
     unsigned next = 0;
     unsigned count = 0;
-    std::uint32_t marked[kCapacity];   // separators of fields to trim or clean; a sentinel after the last
+    std::uint32_t marked[kCapacity] = {};   // separators of fields to trim or clean; a sentinel after the last
     unsigned markedNext = 0;
     unsigned markedCount = 0;
 
@@ -51,6 +51,9 @@ struct ScanIndex {
 
 // Starts the index afresh at the file's position: the next record's start.
 void RestartScanIndex(HitsFile& file);
+
+// The buffer has changed under the index: it starts afresh when next asked.
+inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere; }
 
 // Indexes the next few blocks of the buffer, keeping the entries no record
 // has taken yet; sets `stopped` at the end of the buffer's data.

@@ -269,6 +269,7 @@ TEST(HitsFileTest, BlankTailEndsTheData) {
         {"blanks and TABs", first + "  \t \r\n\t", {"d|1|t|a|s|x"}, 0, 13},
         {"NULs", first + "\0\0\r\n\0"_b, {"d|1|t|a|s|x"}, 0, 13},
         {"CRs only", "d,1,t,a,s,x\r\r\r", {"d|1|t|a|s|x"}, 0, 12},
+        {"blanks and CRs enough for a record's fields", first + " \r \r \r \r \r \r", {"d|1|t|a|s|x"}, 0, 13},
         {"a tail, then a 1Ah and more", first + " \r\n\x1A" "e,2,u,b,a,y\r\n", {"d|1|t|a|s|x"}, 0, 13},
         {"a tail longer than the buffer and a look-ahead", first + std::string(40000, ' ') + "\r\n",
          {"d|1|t|a|s|x"}, 0, 13},

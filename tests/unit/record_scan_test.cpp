@@ -87,8 +87,12 @@ std::vector<Scanned> ScanOnce(const std::string& bytes) {
         HitsFile file;
         Open(file);
         AtEnd(file);  // fills the buffer
-        const std::optional<RecordView> view = ScanRecord(file);
-        results.push_back({view ? Line(*view) : "", ReadOffset(file)});
+        std::string record;
+        ScanRecord(file, [&](const RecordView& view) {
+            record = Line(view);
+            return true;
+        });
+        results.push_back({record, ReadOffset(file)});
     }
     return results;
 }
