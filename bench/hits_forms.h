@@ -4,6 +4,7 @@
 // commas, and so on. The same form always gives the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ inline constexpr Form kForms[] = {
     {"long-quoted", "quoted titles holding commas, lines of 130 to 300 bytes"},
     {"blanks", "a blank after each comma, titles and artists quoted"},
     {"cr", "CR-only line ends"},
-    {"tabs", "a TAB after each comma"},
+    {"tabs", "a TAB after each comma (and no quotes: after a TAB a quote is an ordinary byte)"},
     {"nuls", "lines padded with NULs to a multiple of 16 bytes"},
     {"long", "titles of 129 to 400 bytes"},
     {"eof", "as shipped, with a 1Ah after the last record"},
@@ -148,7 +149,13 @@ inline std::string FormRecord(std::string_view form, Random& random, const Sampl
                     "\r\n");
     }
     if (form == "cr") return shipped(title, ",", "\r");
-    if (form == "tabs") return shipped(title, ",\t", "\r\n");
+    if (form == "tabs") {
+        auto unquoted = [](std::string text) {
+            std::replace(text.begin(), text.end(), ',', ';');
+            return text;
+        };
+        return join({unquoted(date), weeks, unquoted(title), unquoted(artist), kind, unquoted(extra)}, ",\t", "\r\n");
+    }
     if (form == "nuls") {
         std::string line = shipped(title, ",", "");
         line.append(16 - (line.size() + 2) % 16, '\0');

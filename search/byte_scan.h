@@ -25,25 +25,6 @@ inline unsigned MatchMask16(const unsigned char* block) {
 #endif
 }
 
-// Bit i is set when block[i] is a control byte (below 20h) or one of
-// `Bytes`; reads block[0] to block[15].
-template <unsigned char... Bytes>
-inline unsigned ControlOrMatchMask16(const unsigned char* block) {
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    // min(byte, 1Fh) == byte exactly when byte <= 1Fh.
-    __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(Bytes))))), ...);
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-#else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        if (block[i] < 0x20 || ((block[i] == Bytes) || ...)) mask |= 1u << i;
-    }
-    return mask;
-#endif
-}
-
 // The first byte in [from, to) that is one of `Bytes`, or `to`. Reads
 // nothing outside [from, to).
 template <unsigned char... Bytes>
@@ -54,6 +35,19 @@ inline const unsigned char* FindFirstOf(const unsigned char* from, const unsigne
         from += 16;
     }
     while (from != to && ((*from != Bytes) && ...)) ++from;
+    return from;
+}
+
+// The first byte in [from, to) that is none of `Bytes`, or `to`. Reads
+// nothing outside [from, to).
+template <unsigned char... Bytes>
+inline const unsigned char* FindFirstNotOf(const unsigned char* from, const unsigned char* to) {
+    while (to - from >= 16) {
+        const unsigned mask = MatchMask16<Bytes...>(from);
+        if (mask != 0xFFFF) return from + __builtin_ctz(~mask);
+        from += 16;
+    }
+    while (from != to && ((*from == Bytes) || ...)) ++from;
     return from;
 }
 

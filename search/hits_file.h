@@ -1,6 +1,7 @@
 // The reader of "tunario.del": comma-delimited text, six fields per record,
 // read strictly from the first byte on, one record at a time. A 1Ah byte or
-// the end of the file ends the data; every problem ends the program through
+// the end of the file ends the data, and so does a tail of nothing but
+// blanks and line ends before them; every problem ends the program through
 // `Fail`.
 #pragma once
 
@@ -10,11 +11,12 @@
 #include <string>
 
 #include "search/hit_record.h"
+#include "search/scan_index.h"
 
 namespace tunario {
 
 // Bytes read from the file at a time.
-inline constexpr std::size_t kHitsBufferSize = 256 * 1024;
+inline constexpr std::size_t kHitsBufferSize = 64 * 1024;
 
 // The byte that ends the data wherever it stands (Ctrl-Z).
 inline constexpr unsigned char kEndOfData = 0x1A;
@@ -22,6 +24,12 @@ inline constexpr unsigned char kEndOfData = 0x1A;
 // The longest text a field may collect; a longer one ends the program with
 // "Out of string space".
 inline constexpr std::size_t kLongestFieldText = 32767;
+
+// The buffer is this much longer than the file data it holds: the record
+// scan reads up to this many bytes from any position before the end of the
+// data, in whole blocks and without a bounds check. The bytes past the data
+// are never taken for data.
+inline constexpr std::size_t kHitsBufferPadding = 64;
 
 struct HitsFile {
     HitsFile() = default;
@@ -31,12 +39,15 @@ struct HitsFile {
 
     int fd = -1;                                // -1 while closed
     std::size_t bufferSize = kHitsBufferSize;   // taken by `Open`; tests make it tiny
-    std::unique_ptr<unsigned char[]> buffer;    // held only while open; padded past bufferSize
+    std::unique_ptr<unsigned char[]> buffer;    // bufferSize + kHitsBufferPadding bytes, only while open
     std::size_t position = 0;                   // the next byte to fetch; one back is the step-back
     std::size_t filled = 0;                     // bytes of `buffer` holding file data
     std::uint64_t bufferStart = 0;              // the offset in the file of buffer[0]
+    std::uint64_t dataAhead = 0;                // the end test found a byte of data at this offset
     bool endSeen = true;                        // the end flag; a closed file has no data
     std::string numberText;                     // the number field's collected bytes
+    ScanIndex scanIndex;                        // the record scan's index of the buffer
+    std::string cleanTexts[5];                  // the record scan's texts that held bytes the grammar drops
 };
 
 // Closes the hits file if it is open.
@@ -48,28 +59,23 @@ void Open(HitsFile& file);
 // Opens `name` in the same way ("tunario.del" is the program's only file).
 void Open(HitsFile& file, const char* name);
 
-// `AtEnd` when the buffer's next byte cannot settle it: at the end of the
-// buffered data, or at a 1Ah byte.
-bool AtEndPastBuffer(HitsFile& file);
+// The end test where the next byte does not settle it: no byte left in the
+// buffer, or a blank, TAB, CR, LF, NUL or other control byte next. (Only
+// `AtEnd` calls it; it is declared here for `AtEnd` to be inline.)
+bool AtEndLookingAhead(HitsFile& file);
 
-// True when the data are exhausted; consumes nothing. A search asks this once
-// per record, so the usual answer, a byte other than 1Ah waiting in the
-// buffer, is given here without a call.
+// True when the data are exhausted: at the end of the file, at a 1Ah byte,
+// or where nothing but blanks, TABs, CRs, LFs and NULs remain before either
+// (an editor's blank lines after the last record); then the end flag is set.
+// Consumes nothing. A search asks this once per record, so the usual answer,
+// a byte above the blank waiting in the buffer, is given here without a call.
 inline bool AtEnd(HitsFile& file) {
-    if (file.position < file.filled && file.buffer[file.position] != kEndOfData) return false;
-    return AtEndPastBuffer(file);
+    if (file.position < file.filled && file.buffer[file.position] > ' ') return false;
+    return AtEndLookingAhead(file);
 }
 
 // Reads the next six fields into `record`.
 void ReadRecord(HitsFile& file, HitRecord& record);
-
-// The fields of a record, in file order.
-enum class RecordField { Date, Weeks, Title, Artist, Kind, Extra };
-
-// Reads the next field into its place in `record`, exactly as `ReadRecord`
-// reads it there; six calls in file order read one record. For a caller that
-// must know where each field stands in the file.
-void ReadField(HitsFile& file, HitRecord& record, RecordField field);
 
 // The offset in the file of the next byte a fetch would deliver: after a
 // failure, where reading stopped; once the data have ended, where they ended

@@ -1,27 +1,32 @@
 // Reading a record that is wanted only when it matches: a search stores the
 // texts of the records it lists and not of the many it passes over, which
-// keeps it at the speed of the scan.
+// keeps it at the speed of the scan. This is the reader's one record path:
+// `ReadRecord` is this with every record wanted.
 #pragma once
 
 #include <optional>
 
+#include "search/field_reader.h"
 #include "search/hit_record.h"
 #include "search/hits_file.h"
-#include "search/plain_line.h"
+#include "search/record_scan.h"
 
 namespace tunario {
 
-// Reads the next record exactly as `ReadRecord` does, with the same failures,
-// and asks `wanted` about it. Only a wanted record is sure to be stored in
-// `record`; returns whether it was wanted.
+// Reads the next record exactly as the field-by-field reader does, with the
+// same failures, and asks `wanted` about it: the record scan takes it in one
+// pass, or, when it cannot, the field-by-field reader reads it from where the
+// scan started. Only a wanted record is sure to be stored in `record`;
+// returns whether it was wanted.
 template <typename Wanted>
 bool ReadRecordIf(HitsFile& file, HitRecord& record, Wanted wanted) {
-    if (const std::optional<RecordView> view = FindPlainLine(file)) {
-        if (!wanted(*view)) return false;
-        StorePlainLine(*view, record);
+    const std::optional<bool> scanned = ScanRecord(file, [&](const RecordView& view) {
+        if (!wanted(view)) return false;
+        StoreScannedRecord(view, record);
         return true;
-    }
-    ReadRecord(file, record);
+    });
+    if (scanned) return *scanned;
+    ReadFields(file, record);
     return wanted(ViewOf(record));
 }
 

@@ -1,8 +1,11 @@
 // Fuzzes the hits file reader. Whatever the bytes, reading every record ends
 // at the end of the data or with "Overflow", "Out of string space" or "Input
 // past end of file", never with a crash, a hang or unbounded memory; and the
-// records and the failure are the same whatever the size of the read buffer,
-// and when only some records are wanted (as a search reads them).
+// records, the offsets the reader reports and the failure are those of a
+// plain byte-by-byte reading of the grammar (reference_reader.h): through
+// the record scan with each of its kernels, through the field-by-field
+// reader alone, through buffers of every size, and when only some records
+// are wanted (as a search reads them).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,17 +14,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/failure.h"
+#include "search/field_reader.h"
 #include "search/hits_file.h"
 #include "search/read_record_if.h"
+#include "search/record_scan.h"
+#include "search/scan_index.h"
+#include "tests/fuzz/reference_reader.h"
 
 namespace {
 
 using tunario::HitRecord;
 using tunario::HitsFile;
 using tunario::ProgramEnd;
+using tunario::reference::Outcome;
 
 std::string gDirectory;
 std::string gPath;
@@ -50,21 +59,18 @@ void WriteFixture(const std::uint8_t* data, std::size_t size) {
     close(fd);
 }
 
-struct Outcome {
-    std::vector<std::string> records;
-    int failure = 0;
-    bool operator==(const Outcome&) const = default;
-};
-
 std::string Line(const tunario::RecordView& r) {
     return std::string(r.date) + '|' + std::to_string(r.weeks) + '|' + std::string(r.title) + '|' +
            std::string(r.artist) + '|' + std::string(r.kind) + '|' + std::string(r.extra);
 }
 
-// Every record when `everyOther` is false; otherwise only every other record
-// is wanted and stored, and the others are taken as the reader showed them
-// to the question whether they are wanted.
-Outcome ReadAll(std::size_t bufferSize, bool everyOther = false) {
+enum class Path {
+    kEveryRecord,  // ReadRecord: the scan, or the field reader where it declines
+    kEveryOther,   // ReadRecordIf wanting every other record, as a search does
+    kFieldsOnly,   // the field-by-field reader alone
+};
+
+Outcome ReadAll(std::size_t bufferSize, Path path) {
     Outcome outcome;
     HitsFile file;
     file.bufferSize = bufferSize;
@@ -72,23 +78,31 @@ Outcome ReadAll(std::size_t bufferSize, bool everyOther = false) {
         Open(file, gPath.c_str());
         HitRecord r;
         while (!AtEnd(file)) {
-            if (!everyOther) {
-                ReadRecord(file, r);
+            if (path == Path::kEveryOther) {
+                // The unwanted records are taken as the reader showed them
+                // to the question whether they are wanted.
+                const bool wanted = outcome.records.size() % 2 == 0;
+                std::string seen;
+                const bool stored = ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
+                    seen = Line(view);
+                    return wanted;
+                });
+                if (stored != wanted || (wanted && Line(ViewOf(r)) != seen)) std::abort();
+                outcome.records.push_back(seen);
+            } else {
+                if (path == Path::kEveryRecord) {
+                    ReadRecord(file, r);
+                } else {
+                    ReadFields(file, r);
+                }
                 outcome.records.push_back(Line(ViewOf(r)));
-                continue;
             }
-            const bool wanted = outcome.records.size() % 2 == 0;
-            std::string seen;
-            const bool stored = ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
-                seen = Line(view);
-                return wanted;
-            });
-            if (stored != wanted || (wanted && Line(ViewOf(r)) != seen)) std::abort();
-            outcome.records.push_back(seen);
+            outcome.offsets.push_back(ReadOffset(file));
         }
     } catch (const ProgramEnd& end) {
         outcome.failure = end.number;
     }
+    outcome.offsets.push_back(ReadOffset(file));
     CloseAll(file);
     switch (outcome.failure) {
     case 0:
@@ -103,24 +117,34 @@ Outcome ReadAll(std::size_t bufferSize, bool everyOther = false) {
     return outcome;
 }
 
+void Expect(const Outcome& outcome, const Outcome& expected, const char* what, std::size_t bufferSize) {
+    if (outcome == expected) return;
+    std::fprintf(stderr, "%s with a buffer of %zu bytes reads differently from the reference\n", what,
+                 bufferSize);
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteFixture(data, size);
-    // A buffer larger than any input reads it in one go, as the program's
-    // own buffer does for a file of this size.
-    const Outcome whole = ReadAll(std::max(size + 1, std::size_t{1} << 16));
-    // A one-byte buffer puts a refill between every two bytes; it costs a
-    // read per byte, so larger inputs use a prime size instead.
-    for (std::size_t bufferSize : {std::size_t{7}, size <= 1024 ? std::size_t{1} : std::size_t{61}}) {
-        if (!(ReadAll(bufferSize) == whole)) {
-            std::fprintf(stderr, "a buffer of %zu bytes reads differently\n", bufferSize);
-            std::abort();
+    const Outcome expected =
+        tunario::reference::Reader(std::string_view(reinterpret_cast<const char*>(data), size)).ReadAll();
+    // A buffer larger than any input reads it in one go, as the program's own
+    // buffer does for a file of this size; a one-byte buffer puts a refill
+    // between every two bytes, at a read per byte, so larger inputs use a
+    // prime size instead.
+    const std::size_t whole = std::max(size + 1, std::size_t{1} << 16);
+    const std::size_t small = size <= 1024 ? 1 : 61;
+    for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
+        tunario::UseScanKernel(kernel);
+        for (std::size_t bufferSize : {whole, std::size_t{7}, std::size_t{64}, small}) {
+            Expect(ReadAll(bufferSize, Path::kEveryRecord), expected, tunario::ScanKernelName(kernel), bufferSize);
         }
+        Expect(ReadAll(whole, Path::kEveryOther), expected, "reading only the wanted records", whole);
     }
-    if (!(ReadAll(std::max(size + 1, std::size_t{1} << 16), true) == whole)) {
-        std::fprintf(stderr, "reading only the wanted records reads differently\n");
-        std::abort();
+    for (std::size_t bufferSize : {whole, small}) {
+        Expect(ReadAll(bufferSize, Path::kFieldsOnly), expected, "the field-by-field reader", bufferSize);
     }
     return 0;
 }

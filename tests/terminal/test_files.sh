@@ -62,11 +62,11 @@ mkdir -p "$work/long"
 truncate -s 2G "$work/long/tunario.del"
 fails_while_reading long "Out of string space" "a 100,000-byte artist on a 2 GB line"
 
-# --- 2 GB of NULs (a sparse file): the reader drops NULs, so it reads all of
-# it and finds the end in the middle of the first record. On the 2-core build
-# machine that takes 1.5 to 9 s, as long as dd takes to read the same file:
-# nearly all of it is the kernel filling the page cache with zeros. 30 s is
-# the bound for "no hang". ---
+# --- 2 GB of NULs (a sparse file): nothing but NULs, so the data have ended
+# before a record begins, and the listing ends at its totals once the end
+# test has looked through all of it. On the 2-core build machine that takes
+# about as long as dd takes to read the same file: nearly all of it is the
+# kernel filling the page cache with zeros. 30 s is the bound for "no hang". ---
 mkdir -p "$work/nuls"
 truncate -s 2G "$work/nuls/tunario.del"
 begun=$SECONDS
@@ -74,11 +74,12 @@ start nuls "$work/nuls"
 if wait_for_menu nuls "(2 GB of NULs)"; then
     keys nuls 1
     wait_for_row nuls 19 "Artist" && type_text nuls z && keys nuls Enter
-    if wait_for_text nuls "Hit any key to return to system" 30; then
+    if wait_for_text nuls "Albums selected: 0  Singles: 0" 30; then
         echo "2 GB of NULs read to the end in $((SECONDS - begun)) s or less"
-        expect_report nuls "Input past end of file" "2 GB of NULs"
+        leave_listing nuls "2 GB of NULs"
     else
-        fail "2 GB of NULs took more than 30 s"
+        fail "2 GB of NULs: no totals within 30 s"
+        show_screen nuls
     fi
 fi
 rm -f "$work/nuls/tunario.del" "$work/long/tunario.del"

@@ -1,6 +1,8 @@
 // The hits file reader: byte-string fixtures and the records and failure
 // they end with, read through buffers of many sizes so that every field also
-// straddles a refill; opening failures; the bundled data file.
+// straddles a refill, through the record scan with each of its kernels and
+// through the field-by-field reader alone; the end test; opening failures;
+// the bundled data file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,7 +14,10 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "search/field_reader.h"
 #include "search/hits_file.h"
+#include "search/record_scan.h"
+#include "search/scan_index.h"
 #include "tests/support/record_line.h"
 #include "tests/support/temp_directory.h"
 
@@ -27,15 +32,40 @@ struct Outcome {
     int failure = 0;  // the failure the reading ended with; 0 when AtEnd came
 };
 
+// The ways through the reader: `ReadRecord` with the record scan's kernel
+// chosen, or the field-by-field reader alone.
+struct ReadPath {
+    std::string name;
+    bool fieldsOnly = false;
+    ScanKernel kernel = ScanKernel::kPortable;
+};
+
+std::vector<ReadPath> EveryReadPath() {
+    std::vector<ReadPath> paths{{"field by field", true}};
+    for (ScanKernel kernel : RunnableScanKernels()) paths.push_back({ScanKernelName(kernel), false, kernel});
+    return paths;
+}
+
+// Uses a path's scan kernel while it lives, then the default one again.
+struct KernelInUse {
+    explicit KernelInUse(const ReadPath& path) { UseScanKernel(path.kernel); }
+    ~KernelInUse() { UseScanKernel(RunnableScanKernels().back()); }
+};
+
 // Reads the hits file in the current directory as a search does.
-Outcome ReadAll(HitsFile& file) {
+Outcome ReadAll(HitsFile& file, const ReadPath& path = {}) {
     Outcome outcome;
+    const KernelInUse kernel(path);
     try {
         CloseAll(file);
         Open(file);
         HitRecord record;
         while (!AtEnd(file)) {
-            ReadRecord(file, record);
+            if (path.fieldsOnly) {
+                ReadFields(file, record);
+            } else {
+                ReadRecord(file, record);
+            }
             outcome.records.push_back(RecordLine(record));
         }
     } catch (const ProgramEnd& end) {
@@ -46,12 +76,13 @@ Outcome ReadAll(HitsFile& file) {
     return outcome;
 }
 
-Outcome ReadBytes(const std::string& bytes, std::size_t bufferSize) {
+Outcome ReadBytes(const std::string& bytes, std::size_t bufferSize, const ReadPath& path = {"", false,
+                                                                                          RunnableScanKernels().back()}) {
     TempDirectory directory;
     directory.Write("tunario.del", bytes);
     HitsFile file;
     file.bufferSize = bufferSize;
-    return ReadAll(file);
+    return ReadAll(file, path);
 }
 
 struct Fixture {
@@ -75,8 +106,8 @@ const Fixture kFixtures[] = {
     {"1Ah in the third field", "d,1,ti\x1Atle,a,s,x\r\n", {}, kInputPastEndOfFile},
     {"1Ah in a quoted field", "d,1,t,a,s,\"ab\x1A\"cd\r\n", {"d|1|t|a|s|ab"}, 0},
     {"1Ah first in a field", "d,1,t,a,s,\x1A", {}, kInputPastEndOfFile},
-    {"empty last line", "d,1,t,a,s,x\r\n\r\n", {"d|1|t|a|s|x"}, kInputPastEndOfFile},
-    {"blanks after the last line", "d,1,t,a,s,x\r\n   ", {"d|1|t|a|s|x"}, kInputPastEndOfFile},
+    {"empty last line ends the data", "d,1,t,a,s,x\r\n\r\n", {"d|1|t|a|s|x"}, 0},
+    {"blanks after the last line end the data", "d,1,t,a,s,x\r\n   ", {"d|1|t|a|s|x"}, 0},
     {"empty line between records shifts the fields",
      "d,1,t,a,s,x\r\n\r\ne,2,u,b,a,y\r\nf,3,v,c,s,z\r\n",
      {"d|1|t|a|s|x", "|0|2|u|b|a", "y|0|3|v|c|s"}, kInputPastEndOfFile},
@@ -126,17 +157,41 @@ const Fixture kFixtures[] = {
      {"d|31|t|a|s|x", "d|10|t|a|s|x", "d|12|t|a|s|x"}, 0},
     {"a LF inside weeks is ignored", "d,\n5\n,t,a,s,x\r\n", {"d|5|t|a|s|x"}, 0},
     {"a field ending at the last byte", "d,1,t,a,s,x,", {"d|1|t|a|s|x"}, 0},
+    // Shapes the record scan takes in one pass.
+    {"every text field quoted", "\"08/04/58\",2,\"Poor Little Fool\",\"Ricky Nelson\",\"s\",\"Imperial\"\r\n",
+     {"08/04/58|2|Poor Little Fool|Ricky Nelson|s|Imperial"}, 0},
+    {"empty quoted fields", "\"\",1,\"\",\"\",\"\",\"\"\r\n\"\",2,\"\",\"\",\"\",\"\"", {"|1||||", "|2||||"}, 0},
+    {"blanks before and after quotes", "  \"d\" , 2 ,  \"t, u\"  ,\"a\"   ,s, \" x \" \r\n",
+     {"d|2|t, u|a|s| x "}, 0},
+    {"a blank after each comma", "08/04/58, 2, \"Poor Little Fool\", Ricky Nelson, s, Imperial\r\n",
+     {"08/04/58|2|Poor Little Fool|Ricky Nelson|s|Imperial"}, 0},
+    {"quoted commas and line ends", "d,1,\"a, b\r\nc\",\"\r\n\",s,x\r\nd,2,\"\r\",\"\n\",s,x\r\n",
+     {"d|1|a, b\r\nc|\r\n|s|x", "d|2|\r|\n|s|x"}, 0},
+    {"TABs around fields", "\td\t,\t7\t , \t t \t,a\t\t,s,\tx\r\n", {"d\t|7|t \t|a\t\t|s|x"}, 0},
+    {"a record over several lines", "d,1,t\r\na,s,x\r\nd,2\rt,a\r\ns,x\r\n", {"d|1|t|a|s|x", "d|2|t|a|s|x"}, 0},
+    {"NULs and LFs dropped from text fields", "d\0,1,\"t\0\ni\",\0 a \n,s,x\0\0\0\r\n"_b,
+     {"d|1|t\ni|a|s|x"}, 0},
+    {"a NUL or LF before a quote makes it an ordinary byte", "d,1,\0\"t\"u,\n\"a\"b,s,x\r\n"_b,
+     {"d|1|t|a|s|x"}, 0},
+    {"a TAB after a closing quote starts the next field", "d,1,\"t\"\t,a,s,x\r\n", {"d|1|t||a|s"},
+     kInputPastEndOfFile},
+    {"a quote after blanks in weeks is an ordinary byte", "d, \"3\" ,t,a,s,x\r\n", {"d|0|t|a|s|x"}, 0},
+    {"weeks with TABs and blanks", "d,\t12\t  ,t,a,s,x\r\nd, \t5,t,a,s,x\r\nd,\t \t5,t,a,s,x\r\n",
+     {"d|12|t|a|s|x", "d|5|t|a|s|x", "d|0|5|t|a|s"}, kInputPastEndOfFile},
+    {"a CR right after a dropped LF ends no field", "d,1,t,a,s,x\n\r\ny,2,t,a,s,x\r\n",
+     {"d|1|t|a|s|xy"}, kInputPastEndOfFile},
 };
 
-TEST(HitsFileTest, FixturesReadTheSameThroughEveryBufferSize) {
-    for (const Fixture& fixture : kFixtures) {
-        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{1}, std::size_t{2},
-                                       std::size_t{3}, std::size_t{5}, std::size_t{16},
-                                       std::size_t{17}}) {
-            SCOPED_TRACE(std::string(fixture.name) + ", buffer " + std::to_string(bufferSize));
-            const Outcome outcome = ReadBytes(fixture.bytes, bufferSize);
-            EXPECT_EQ(outcome.records, fixture.records);
-            EXPECT_EQ(outcome.failure, fixture.failure);
+TEST(HitsFileTest, FixturesReadTheSameThroughEveryPathAndBufferSize) {
+    for (const ReadPath& path : EveryReadPath()) {
+        for (const Fixture& fixture : kFixtures) {
+            for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                           std::size_t{5}, std::size_t{16}, std::size_t{17}, std::size_t{64}}) {
+                SCOPED_TRACE(std::string(fixture.name) + ", " + path.name + ", buffer " + std::to_string(bufferSize));
+                const Outcome outcome = ReadBytes(fixture.bytes, bufferSize, path);
+                EXPECT_EQ(outcome.records, fixture.records);
+                EXPECT_EQ(outcome.failure, fixture.failure);
+            }
         }
     }
 }
@@ -186,6 +241,66 @@ TEST(HitsFileTest, ReadOffsetTellsWhereReadingStopped) {
     }
 }
 
+TEST(HitsFileTest, BlankTailEndsTheData) {
+    // Nothing but blanks, TABs, CRs, LFs and NULs before the end of the file
+    // or a 1Ah end the data there; anything else after them is read as
+    // always, and the tail with it.
+    const std::string first = "d,1,t,a,s,x\r\n";
+    std::string emptyFields;
+    std::vector<std::string> afterEmptyLines{"d|1|t|a|s|x"};
+    for (int i = 0; i < 1000; ++i) {
+        emptyFields += "\r\n\r\n\r\n\r\n\r\n\r\n";
+        afterEmptyLines.push_back("|0||||");
+    }
+    afterEmptyLines.push_back("e|2|u|b|a|y");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> records;
+        int failure;
+        std::uint64_t endOffset;  // ReadOffset once the reading has stopped
+    };
+    const Case cases[] = {
+        {"CR LF pairs", first + "\r\n\r\n", {"d|1|t|a|s|x"}, 0, 13},
+        {"blanks and TABs", first + "  \t \r\n\t", {"d|1|t|a|s|x"}, 0, 13},
+        {"NULs", first + "\0\0\r\n\0"_b, {"d|1|t|a|s|x"}, 0, 13},
+        {"CRs only", "d,1,t,a,s,x\r\r\r", {"d|1|t|a|s|x"}, 0, 12},
+        {"blanks and CRs enough for a record's fields", first + " \r \r \r \r \r \r", {"d|1|t|a|s|x"}, 0, 13},
+        {"a tail, then a 1Ah and more", first + " \r\n\x1A" "e,2,u,b,a,y\r\n", {"d|1|t|a|s|x"}, 0, 13},
+        {"a tail longer than the buffer and a look-ahead", first + std::string(40000, ' ') + "\r\n",
+         {"d|1|t|a|s|x"}, 0, 13},
+        {"a tail, then a record, which takes the tail as its fields", first + " \r\ne,2,u,b,a,y\r\n",
+         {"d|1|t|a|s|x", "|0|2|u|b|a"}, kInputPastEndOfFile, 29},
+        {"empty lines, then a record", first + emptyFields + "e,2,u,b,a,y\r\n", afterEmptyLines, 0,
+         13 + emptyFields.size() + 13},
+        {"a record that starts with blanks", first + "  e,2,u,b,a,y", {"d|1|t|a|s|x", "e|2|u|b|a|y"}, 0, 26},
+        {"a control byte other than those", first + "\r\n\x01\r\n", {"d|1|t|a|s|x"}, kInputPastEndOfFile, 18},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{1}, std::size_t{5}, std::size_t{14},
+                                       std::size_t{64}, std::size_t{4093}}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
+            TempDirectory directory;
+            directory.Write("tunario.del", c.bytes);
+            HitsFile file;
+            file.bufferSize = bufferSize;
+            const Outcome outcome = ReadAll(file);
+            EXPECT_EQ(outcome.records, c.records);
+            EXPECT_EQ(outcome.failure, c.failure);
+            // The tail is never read: a record read past the end fails.
+            Open(file);
+            HitRecord record;
+            for (std::size_t i = 0; i < c.records.size() && !AtEnd(file); ++i) ReadRecord(file, record);
+            if (c.failure == 0) {
+                EXPECT_TRUE(AtEnd(file));
+                EXPECT_EQ(ReadOffset(file), c.endOffset);
+                EXPECT_THROW(ReadRecord(file, record), ProgramEnd);
+                EXPECT_EQ(ReadOffset(file), c.endOffset);
+            }
+        }
+    }
+}
+
 TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
     const std::string longest(kLongestFieldText, 'x');
     const std::string tooLong(kLongestFieldText + 1, 'y');
@@ -210,7 +325,9 @@ TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
         {"a run of NULs inside an unquoted field", "d,1,t" + std::string(100000, '\0') + "u,a,s,x\r\n",
          {"d|1|tu|a|s|x"}, 0},
         {"a file of NULs after the last record", "d,1,t,a,s,x\r\n" + std::string(300000, '\0'),
-         {"d|1|t|a|s|x"}, kInputPastEndOfFile},
+         {"d|1|t|a|s|x"}, 0},
+        {"a quoted text of a record longer than a block", "d,1,\"" + std::string(5000, 'q') + "\",a,s,x\r\n",
+         {"d|1|" + std::string(5000, 'q') + "|a|s|x"}, 0},
     };
     for (const Case& c : cases) {
         for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{4093}}) {
@@ -223,34 +340,37 @@ TEST(HitsFileTest, LongFieldsAcrossManyRefills) {
 }
 
 TEST(HitsFileTest, LinesOfEveryLength) {
-    // Titles of 0 to 199 bytes, plain or with blanks around them in one
-    // field of the line, so that every field boundary falls at every
-    // position of a line.
+    // Titles of 0 to 199 bytes, plain, quoted, or with blanks around them in
+    // one field of the line, so that every field boundary falls at every
+    // position of a line and of a block.
     std::string bytes;
     std::vector<std::string> expected;
     for (int length = 0; length < 200; ++length) {
         const std::string title(static_cast<std::size_t>(length), static_cast<char>('a' + length % 26));
         const std::string n = std::to_string(length);
         const std::string weeks = std::to_string(length % 100);
-        for (const std::string& padded : {title, title + "  ", "   " + title, " " + title + " "}) {
+        for (const std::string& padded : {title, title + "  ", "   " + title, " " + title + " ", '"' + title + '"',
+                                          "  \"" + title + "\" "}) {
             bytes += "d" + n + "," + weeks + "," + padded + ",artist " + n + ",s," + title + "\r\n";
             bytes += "d" + n + "," + weeks + "," + title + ",artist " + n + ",s," + padded + "\r\n";
             expected.push_back("d" + n + "|" + weeks + "|" + title + "|artist " + n + "|s|" + title);
             expected.push_back(expected.back());
         }
     }
-    for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{100}, std::size_t{1000}}) {
-        SCOPED_TRACE(bufferSize);
-        const Outcome outcome = ReadBytes(bytes, bufferSize);
-        EXPECT_EQ(outcome.records, expected);
-        EXPECT_EQ(outcome.failure, 0);
+    for (const ReadPath& path : EveryReadPath()) {
+        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{100}, std::size_t{1000}}) {
+            SCOPED_TRACE(path.name + ", buffer " + std::to_string(bufferSize));
+            const Outcome outcome = ReadBytes(bytes, bufferSize, path);
+            EXPECT_EQ(outcome.records, expected);
+            EXPECT_EQ(outcome.failure, 0);
+        }
     }
 }
 
 TEST(HitsFileTest, WeeksOfEveryShapeReadAsByTheFieldReader) {
     // Weeks of one to five bytes of digits and the bytes next to them ("/"
-    // and ":"), each byte at each place: a plain line takes its weeks four
-    // bytes at once, and a one-byte buffer makes every line go field by field.
+    // and ":"), each byte at each place: the record scan takes weeks of four
+    // bytes at once, and the field-by-field reader byte by byte.
     const std::string bytesOf = "0123456789/:";
     std::string bytes;
     for (std::size_t length = 1; length <= 5; ++length) {
@@ -266,7 +386,7 @@ TEST(HitsFileTest, WeeksOfEveryShapeReadAsByTheFieldReader) {
     const Outcome wholeLines = ReadBytes(bytes, kHitsBufferSize);
     EXPECT_EQ(wholeLines.failure, 0);
     EXPECT_EQ(wholeLines.records.size(), 5u * 6u / 2u * bytesOf.size());
-    const Outcome byteByByte = ReadBytes(bytes, 1);
+    const Outcome byteByByte = ReadBytes(bytes, kHitsBufferSize, {"field by field", true});
     EXPECT_EQ(wholeLines.records, byteByByte.records);
     EXPECT_EQ(wholeLines.failure, byteByByte.failure);
     // A few values spelt out, so that both readers cannot agree on a wrong one.

@@ -1,0 +1,135 @@
+// Bit masks of the bytes that shape a record, 64 bytes at a time: bit i of
+// each mask tells about byte i of the block. Three kernels compute them: byte
+// by byte on any machine, sixteen bytes at a time with SSE2 (every x86-64),
+// and thirty-two at a time with AVX2, which the record scan uses where the
+// processor has it.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace tunario {
+
+struct BlockMasks {
+    std::uint64_t quotes = 0;
+    std::uint64_t commas = 0;
+    std::uint64_t returns = 0;    // CR
+    std::uint64_t lineFeeds = 0;  // LF
+    std::uint64_t blanks = 0;
+    std::uint64_t lowBytes = 0;   // below 20h: control bytes, CR and LF among them
+};
+
+// Bit i is set when an odd number of the bits 0 to i of `quotes` are set:
+// from each opening quote up to, not including, its closing quote.
+inline std::uint64_t PrefixXor(std::uint64_t quotes) {
+    quotes ^= quotes << 1;
+    quotes ^= quotes << 2;
+    quotes ^= quotes << 4;
+    quotes ^= quotes << 8;
+    quotes ^= quotes << 16;
+    quotes ^= quotes << 32;
+    return quotes;
+}
+
+struct PortableKernel {
+    static BlockMasks Scan(const unsigned char* block) {
+        BlockMasks masks;
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned char byte = block[i];
+            masks.quotes |= std::uint64_t{byte == '"'} << i;
+            masks.commas |= std::uint64_t{byte == ','} << i;
+            masks.returns |= std::uint64_t{byte == '\r'} << i;
+            masks.lineFeeds |= std::uint64_t{byte == '\n'} << i;
+            masks.blanks |= std::uint64_t{byte == ' '} << i;
+            masks.lowBytes |= std::uint64_t{byte < 0x20} << i;
+        }
+        return masks;
+    }
+    static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
+    static constexpr bool kCountsBits = false;  // no instruction for it everywhere
+};
+
+#if defined(__SSE2__)
+
+struct Sse2Kernel {
+    static BlockMasks Scan(const unsigned char* block) {
+        BlockMasks masks;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+            const auto bits = [&](char byte) {
+                const __m128i hits = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte));
+                return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << (16 * k);
+            };
+            masks.quotes |= bits('"');
+            masks.commas |= bits(',');
+            masks.returns |= bits('\r');
+            masks.lineFeeds |= bits('\n');
+            masks.blanks |= bits(' ');
+            // min(byte, 1Fh) == byte exactly when byte <= 1Fh.
+            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+            masks.lowBytes |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} << (16 * k);
+        }
+        return masks;
+    }
+    static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
+    static constexpr bool kCountsBits = false;  // POPCNT came after SSE2
+};
+
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TUNARIO_HAS_AVX2_KERNEL 1
+
+// Compiled for AVX2, carry-less multiplication, POPCNT and BMI whatever the
+// build's target; run only where the processor has them.
+struct Avx2Kernel {
+    [[gnu::target("avx2")]] static BlockMasks Scan(const unsigned char* block) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+        BlockMasks masks;
+        masks.quotes = Bits(low, high, '"');
+        masks.commas = Bits(low, high, ',');
+        masks.returns = Bits(low, high, '\r');
+        masks.lineFeeds = Bits(low, high, '\n');
+        masks.blanks = Bits(low, high, ' ');
+        masks.lowBytes = LowBits(low, high);
+        return masks;
+    }
+    // The prefix XOR as one multiplication without carries by all ones.
+    [[gnu::target("pclmul")]] static std::uint64_t InsideQuotes(std::uint64_t quotes) {
+        const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(quotes)),
+                                                     _mm_set1_epi8(-1), 0);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+    }
+
+    // Counting bits, and trailing zeros with 64 for none, as single
+    // instructions without a branch.
+    static constexpr bool kCountsBits = true;
+    [[gnu::target("popcnt")]] static int CountBits(std::uint64_t bits) { return __builtin_popcountll(bits); }
+    [[gnu::target("bmi")]] static int TrailingZeros(std::uint64_t bits) {
+        return static_cast<int>(_tzcnt_u64(bits));
+    }
+
+private:
+    [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Bits(__m256i low, __m256i high, char byte) {
+        const __m256i wanted = _mm256_set1_epi8(byte);
+        const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
+        const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)));
+        return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
+    }
+    // min(byte, 1Fh) == byte exactly when byte <= 1Fh.
+    [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t LowBits(__m256i low, __m256i high) {
+        const __m256i top = _mm256_set1_epi8(0x1F);
+        const __m256i lowHits = _mm256_cmpeq_epi8(_mm256_min_epu8(low, top), low);
+        const __m256i highHits = _mm256_cmpeq_epi8(_mm256_min_epu8(high, top), high);
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowHits))} |
+               std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highHits))} << 32;
+    }
+};
+
+#endif
+
+}  // namespace tunario

@@ -1,0 +1,128 @@
+// The hits file's records read in one pass: six fields at a time from the
+// scan index, their values cut straight out of the buffer. Gives exactly the
+// record that the field-by-field reader gives, or nothing. The common case
+// is inline, so that a search's test of a record sees the record in
+// registers and nothing is computed that the test does not look at.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "search/hit_record.h"
+#include "search/hits_file.h"
+#include "search/scan_index.h"
+
+namespace tunario {
+
+// Makes sure that the scan index holds the next record's six fields,
+// starting it afresh where the reading no longer follows it; false when it
+// cannot (the buffer's data or the simple shapes end first, or the record
+// is longer than the scan takes).
+bool ReadyScanIndex(HitsFile& file);
+
+// `ScanRecord` for a record with fields marked for a closer look.
+std::optional<RecordView> ScanMarkedRecord(HitsFile& file);
+
+// Makes `text` the bytes of `from`, a text that `ScanRecord` has shown.
+void StoreScannedText(std::string& text, std::string_view from);
+
+inline std::string_view ScannedText(const unsigned char* from, const unsigned char* to) {
+    return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
+}
+
+// The value of the `length` (1 to 4) digits at `text`, where four bytes can
+// be read; false when they are not all digits. Weeks of one and of two
+// digits alternate at random in a file, so a branch on the length would be
+// mispredicted often: the four bytes are taken as one word instead, the
+// field's digits moved to its top and '0's put in front of them.
+inline bool ParseWeekDigits(const unsigned char* text, int length, int& value) {
+    // The first digit in the lowest byte (one load on a little-endian machine).
+    const std::uint32_t word = std::uint32_t{text[0]} | std::uint32_t{text[1]} << 8 |
+                               std::uint32_t{text[2]} << 16 | std::uint32_t{text[3]} << 24;
+    const int padding = 8 * (4 - length);  // bits in front of the digits
+    const std::uint64_t digits = (std::uint64_t{word} << padding) | (std::uint64_t{0x30303030} >> (32 - padding));
+    const auto four = static_cast<std::uint32_t>(digits);
+    // A byte is a digit when its top half is 3 both as it stands and with 6
+    // added (3Ah to 3Fh become 4xh). A carry out of a non-digit byte can
+    // only spoil a result that is false already.
+    const bool allDigits =
+        (four & 0xF0F0F0F0u) == 0x30303030u && ((four + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+    // Pairs of digits, then the pair of pairs: 10 * d0 + d1 in byte 0 and
+    // 10 * d2 + d3 in byte 2, then 100 * (d0d1) + (d2d3) in the top 16 bits.
+    std::uint32_t number = four & 0x0F0F0F0Fu;
+    number = (number * (10 * 256 + 1)) >> 8;
+    number = ((number & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    value = static_cast<int>(number);
+    return allDigits;
+}
+
+// The record just shown is taken: the reading goes on at `next`.
+inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
+    file.position = next;
+    file.scanIndex.from = next;
+    file.scanIndex.next += 6;
+}
+
+// Reads the next record in one scan when its six fields and the byte after
+// them lie in the buffer, within a few KiB, and each field has a simple
+// shape: a text field is blanks and then either a quoted text followed by
+// blanks only, or a text without quotes; the weeks field is up to four
+// digits, with blanks and TABs around them as the grammar allows; no 1Ah;
+// and no CR right after an LF that a field drops. Fields end at commas and
+// CRs (with the LF after a CR) outside quotes, on one line or several
+// (scan_index.h), and hands it to `use`, returning what `use` returns. The
+// view it is given shows the record until the next read, in place in the
+// buffer or, for texts that held NULs or LFs that the grammar drops, in the
+// file's clean texts. Gives nothing, having consumed nothing, for any other
+// record, which the field-by-field reader then takes.
+template <typename Use>
+[[gnu::always_inline]] inline std::optional<bool> ScanRecord(HitsFile& file, Use use) {
+    ScanIndex& index = file.scanIndex;
+    if ((index.from != file.position || index.count - index.next < 6) && !ReadyScanIndex(file)) return std::nullopt;
+    const unsigned char* const buffer = file.buffer.get();
+    const std::uint32_t* const ends = index.ends + index.next;
+    const std::size_t last = ends[5];
+    // Past the end of the data in the buffer (where the end flag set it),
+    // and after a CR that ends it (whether an LF comes is not known yet),
+    // nothing is taken.
+    if (last + 1 >= file.filled && (last >= file.filled || buffer[last] == '\r')) return std::nullopt;
+    if (index.marked[index.markedNext] <= last) {
+        const std::optional<RecordView> marked = ScanMarkedRecord(file);
+        if (!marked) return std::nullopt;
+        return use(*marked);
+    }
+
+    // No field marked: an LF right after a separator belongs to a CR (any
+    // other would be marked), and a quoted field's closing quote is its
+    // last byte.
+    const auto after = [&](std::size_t end) { return end + 1 + (buffer[end + 1] == '\n'); };
+    const auto text = [&](std::size_t start, std::size_t end) {
+        const std::size_t quoted = buffer[start] == '"';
+        return ScannedText(buffer + start + quoted, buffer + end - quoted);
+    };
+    const std::size_t weeksStart = after(ends[0]);
+    const std::size_t weeksLength = ends[1] - weeksStart;
+    int weeks;
+    if (weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) {
+        return std::nullopt;
+    }
+    const std::size_t start = file.position;
+    TakeScannedRecord(file, last + 1 + (buffer[last] == '\r' && buffer[last + 1] == '\n'));
+    return use(RecordView{text(start, ends[0]), static_cast<std::int16_t>(weeks), text(after(ends[1]), ends[2]),
+                          text(after(ends[2]), ends[3]), text(after(ends[3]), ends[4]), text(after(ends[4]), ends[5])});
+}
+
+// Stores a record that `ScanRecord` has just shown. (Inline, so that a
+// record that is not wanted never has its view put in memory.)
+inline void StoreScannedRecord(const RecordView& view, HitRecord& record) {
+    record.weeks = view.weeks;
+    StoreScannedText(record.date, view.date);
+    StoreScannedText(record.title, view.title);
+    StoreScannedText(record.artist, view.artist);
+    StoreScannedText(record.kind, view.kind);
+    StoreScannedText(record.extra, view.extra);
+}
+
+}  // namespace tunario

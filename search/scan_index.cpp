@@ -1,0 +1,220 @@
+#include "search/scan_index.h"
+
+#include <bit>
+#include <cstring>
+
+#include "search/block_masks.h"
+#include "search/hits_file.h"
+
+namespace tunario {
+
+namespace {
+
+constexpr std::size_t kBlock = ScanIndex::kBlock;
+
+static_assert(kHitsBufferPadding >= kBlock, "a block can be read from any byte of the data");
+
+// Bits 0 to `count` - 1, `count` below 64.
+std::uint64_t BitsBelow(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
+
+// `a` + `b` + `carry`; whether it carries out of the top bit.
+bool AddWithCarry(std::uint64_t a, std::uint64_t b, bool carry, std::uint64_t& sum) {
+    std::uint64_t partial;
+    const bool first = __builtin_add_overflow(a, b, &partial);
+    const bool second = __builtin_add_overflow(partial, std::uint64_t{carry}, &sum);
+    return first || second;
+}
+
+// Appends the positions of the set bits of `bits`, a block at `base`, to
+// `out` at `count`. Blocks hold from none to a few dozen separators and a
+// loop that ends after each of them costs a mispredicted branch per block,
+// so eight positions are written every time (past the count where fewer
+// are set; `out` has room for them) and the count moves on by the number
+// of bits.
+template <typename Kernel>
+inline void Flatten(std::uint64_t bits, std::size_t base, std::uint32_t* out, unsigned& count) {
+    if constexpr (Kernel::kCountsBits) {
+        const auto total = static_cast<unsigned>(Kernel::CountBits(bits));
+        std::uint32_t* at = out + count;
+        do {
+            for (int i = 0; i < 8; ++i) {
+                at[i] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(Kernel::TrailingZeros(bits)));
+                bits &= bits - 1;
+            }
+            at += 8;
+        } while (bits != 0);
+        count += total;
+    } else {
+        for (; bits != 0; bits &= bits - 1) out[count++] = static_cast<std::uint32_t>(base + std::countr_zero(bits));
+    }
+}
+
+// What carries over from one block to the next, held in registers while a
+// batch of blocks is indexed: bit 63 of some of the block's masks, and the
+// carry of an addition.
+struct Carries {
+    std::uint64_t inside, returns, stops, closers, blanks;
+    bool mark;
+};
+
+// One block at `base`, of which the bits in `valid` are file data.
+template <typename Kernel>
+inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t base, std::uint64_t valid,
+                       std::uint32_t* ends, unsigned& count, std::uint32_t* marked, unsigned& markedCount) {
+    const BlockMasks masks = Kernel::Scan(buffer + base);
+    const std::uint64_t inside = Kernel::InsideQuotes(masks.quotes) ^ before.inside;
+    before.inside = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
+    const std::uint64_t returns = masks.returns & ~inside;
+    const std::uint64_t separators = (masks.commas | masks.returns) & ~inside;
+    // The LF of a CR LF pair belongs to the separator; any other LF outside
+    // quotes is dropped from its field.
+    const std::uint64_t lineEnds = masks.lineFeeds & ((returns << 1) | (before.returns >> 63));
+    const std::uint64_t strays = masks.lineFeeds & ~inside & ~lineEnds;
+    const std::uint64_t stops = separators | lineEnds;
+    const std::uint64_t starts = ((stops << 1) | (before.stops >> 63)) & ~lineEnds;
+    const std::uint64_t closers = masks.quotes & ~inside;
+
+    // A field is marked for a closer look when it holds a control byte
+    // other than a CR or LF of its own (a TAB, a NUL, a 1Ah), an LF that it
+    // drops, a quote anywhere but at its first byte (opening) or right
+    // before its separator (closing), or a blank at either end. The marks
+    // inside a field are carried up to its separator by an addition.
+    const std::uint64_t marks = (masks.lowBytes & ~masks.returns & ~masks.lineFeeds) | strays |
+                                (masks.blanks & starts) | (masks.quotes & inside & ~starts) |
+                                (((closers << 1) | (before.closers >> 63)) & ~separators);
+    std::uint64_t carried;
+    before.mark = AddWithCarry(marks, ~separators, before.mark, carried);
+    const std::uint64_t endsWithBlank = ((masks.blanks << 1) | (before.blanks >> 63)) & separators;
+    before.returns = returns;
+    before.stops = stops;
+    before.closers = closers;
+    before.blanks = masks.blanks;
+
+    const std::uint64_t kept = separators & valid;
+    Flatten<Kernel>(kept, base, ends, count);
+    const std::uint64_t markedEnds = ((carried & separators) | endsWithBlank) & kept;
+    if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, marked, markedCount);
+}
+
+template <typename Kernel>
+inline void ExtendWith(HitsFile& file) {
+    ScanIndex& index = file.scanIndex;
+    // Keep the entries no record has taken, at the front. Fewer than six
+    // separators are left when more are wanted, but any number of marks;
+    // the separators are moved eight at a time, without a call.
+    unsigned count = index.count - index.next;
+    if (count <= 8) {
+        std::uint32_t left[8];
+        std::memcpy(left, index.ends + index.next, sizeof left);
+        std::memcpy(index.ends, left, sizeof left);
+    } else {
+        std::memmove(index.ends, index.ends + index.next, count * sizeof index.ends[0]);
+    }
+    unsigned markedCount = index.markedCount - index.markedNext;
+    std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
+
+    Carries before{index.insideBefore, index.returnsBefore, index.stopsBefore, index.closersBefore,
+                   index.blanksBefore, index.markBefore};
+    const unsigned char* const buffer = file.buffer.get();
+    std::size_t base = index.scanned;
+    bool stopped = false;
+    for (std::size_t block = 0; block < ScanIndex::kBlocksAtOnce && !stopped; ++block, base += kBlock) {
+        const std::size_t left = file.filled > base ? file.filled - base : 0;
+        stopped = left <= kBlock;  // the last block of the buffer's data
+        if (left != 0) {
+            const std::uint64_t valid = left >= kBlock ? ~std::uint64_t{0} : BitsBelow(left);
+            IndexBlock<Kernel>(before, buffer, base, valid, index.ends, count, index.marked, markedCount);
+        }
+    }
+    index.scanned = base;
+    index.stopped = stopped;
+    index.next = 0;
+    index.count = count;
+    index.markedNext = 0;
+    index.markedCount = markedCount;
+    index.marked[markedCount] = ~std::uint32_t{0};
+    index.insideBefore = before.inside;
+    index.returnsBefore = before.returns;
+    index.stopsBefore = before.stops;
+    index.closersBefore = before.closers;
+    index.blanksBefore = before.blanks;
+    index.markBefore = before.mark;
+}
+
+// Each kernel's batch is compiled as one function, its kernel inlined; the
+// AVX2 one for that processor.
+[[gnu::flatten]] void ExtendPortable(HitsFile& file) { ExtendWith<PortableKernel>(file); }
+
+#if defined(__SSE2__)
+[[gnu::flatten]] void ExtendSse2(HitsFile& file) { ExtendWith<Sse2Kernel>(file); }
+#endif
+
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+[[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx2(HitsFile& file) { ExtendWith<Avx2Kernel>(file); }
+#endif
+
+ScanKernel gKernel = RunnableScanKernels().back();
+
+}  // namespace
+
+void RestartScanIndex(HitsFile& file) {
+    ScanIndex& index = file.scanIndex;
+    index.from = file.position;
+    index.scanned = file.position;
+    index.stopped = false;
+    index.next = index.count = 0;
+    index.markedNext = index.markedCount = 0;
+    index.marked[0] = ~std::uint32_t{0};
+    index.insideBefore = 0;
+    index.returnsBefore = 0;
+    index.stopsBefore = std::uint64_t{1} << 63;  // the record's first field starts at its first byte
+    index.closersBefore = 0;
+    index.blanksBefore = 0;
+    index.markBefore = false;
+}
+
+void ExtendScanIndex(HitsFile& file) {
+    switch (gKernel) {
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+    case ScanKernel::kAvx2:
+        return ExtendAvx2(file);
+#endif
+#if defined(__SSE2__)
+    case ScanKernel::kSse2:
+        return ExtendSse2(file);
+#endif
+    default:
+        return ExtendPortable(file);
+    }
+}
+
+std::vector<ScanKernel> RunnableScanKernels() {
+    std::vector<ScanKernel> kernels{ScanKernel::kPortable};
+#if defined(__SSE2__)
+    kernels.push_back(ScanKernel::kSse2);
+#endif
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+    __builtin_cpu_init();  // may run before the library's own initialisation
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("popcnt")) {
+        kernels.push_back(ScanKernel::kAvx2);
+    }
+#endif
+    return kernels;
+}
+
+void UseScanKernel(ScanKernel kernel) { gKernel = kernel; }
+
+const char* ScanKernelName(ScanKernel kernel) {
+    switch (kernel) {
+    case ScanKernel::kPortable:
+        return "portable";
+    case ScanKernel::kSse2:
+        return "sse2";
+    case ScanKernel::kAvx2:
+        return "avx2";
+    }
+    return "?";
+}
+
+}  // namespace tunario

@@ -1,0 +1,75 @@
+// The record scan's index of the buffer: where the fields end, found a few
+// 64-byte blocks at a time ahead of the records. In this grammar the fields
+// follow one another without gaps and every field ends at one separator (a
+// comma or a CR outside quotes), whichever record it belongs to, so the
+// separators can be listed before anyone asks for a record; the scan then
+// takes six of them per record. Fields that need more than cutting out of
+// the buffer (blanks or TABs to drop, NULs or LFs to remove) are listed as
+// well. The index stops at the first byte where the quotes stop following
+// the simple shapes: past it, which commas are separators is no longer
+// known, and the field-by-field reader takes over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tunario {
+
+struct HitsFile;
+
+struct ScanIndex {
+    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
+    static constexpr std::size_t kBlocksAtOnce = 4;
+    // Room for the entries a record has not taken yet, a batch of blocks
+    // with a separator in every byte, the positions written past the last
+    // (eight at a time), and the sentinel.
+    static constexpr std::size_t kCapacity = 8 + kBlocksAtOnce * kBlock + 8 + 1;
+
+    std::size_t from = kNowhere;  // where the next record starts; ends[next] is its first field's end
+    std::size_t scanned = 0;     // the buffer is indexed up to here
+    bool stopped = true;         // nothing more can be indexed in this buffer
+    std::uint32_t ends[kCapacity] = {};     // separators' positions in the buffer, ends[next] to ends[count - 1]
+    unsigned next = 0;
+    unsigned count = 0;
+    std::uint32_t marked[kCapacity] = {};   // separators of fields to trim or clean; a sentinel after the last
+    unsigned markedNext = 0;
+    unsigned markedCount = 0;
+
+    // What carries over from one block to the next: whether the block
+    // before ended inside quotes (all ones if so), some of its masks (their
+    // bit 63 is its last byte), and the carry of the addition that carries
+    // marks to the separators.
+    std::uint64_t insideBefore = 0;
+    std::uint64_t returnsBefore = 0;   // separating CRs
+    std::uint64_t stopsBefore = 0;     // bytes that end a field: separators and the LFs of CR LF pairs
+    std::uint64_t closersBefore = 0;   // closing quotes
+    std::uint64_t blanksBefore = 0;
+    bool markBefore = false;           // a field marked for a closer look goes on
+};
+
+// Starts the index afresh at the file's position: the next record's start.
+void RestartScanIndex(HitsFile& file);
+
+// The buffer has changed under the index: it starts afresh when next asked.
+inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere; }
+
+// Indexes the next few blocks of the buffer, keeping the entries no record
+// has taken yet; sets `stopped` at the end of the buffer's data.
+void ExtendScanIndex(HitsFile& file);
+
+// The ways of computing the blocks' bit masks: byte by byte, SSE2 and AVX2.
+enum class ScanKernel { kPortable, kSse2, kAvx2 };
+
+// The kernels this build and this processor can run; the last, the fastest,
+// is the one used unless `UseScanKernel` says otherwise.
+std::vector<ScanKernel> RunnableScanKernels();
+
+// Makes the index use `kernel`, one of the runnable ones (tests and
+// benchmarks compare them).
+void UseScanKernel(ScanKernel kernel);
+
+const char* ScanKernelName(ScanKernel kernel);
+
+}  // namespace tunario

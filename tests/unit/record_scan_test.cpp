@@ -1,0 +1,231 @@
+// The record scan: its kernels compute the same masks; it takes the shapes
+// it is meant to take, in one pass, and leaves every other record untouched
+// to the field-by-field reader; and reading records of every shape through
+// it gives what a plain byte-by-byte reading of the grammar gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "search/block_masks.h"
+#include "search/field_reader.h"
+#include "search/hits_file.h"
+#include "search/record_scan.h"
+#include "search/scan_index.h"
+#include "tests/fuzz/reference_reader.h"
+#include "tests/support/temp_directory.h"
+
+namespace tunario {
+namespace {
+
+using testing::TempDirectory;
+
+std::string operator""_b(const char* text, std::size_t length) { return std::string(text, length); }
+
+std::string Line(const RecordView& r) {
+    return std::string(r.date) + '|' + std::to_string(r.weeks) + '|' + std::string(r.title) + '|' +
+           std::string(r.artist) + '|' + std::string(r.kind) + '|' + std::string(r.extra);
+}
+
+// Uses `kernel` while it lives, then the default one again.
+struct KernelInUse {
+    explicit KernelInUse(ScanKernel kernel) { UseScanKernel(kernel); }
+    ~KernelInUse() { UseScanKernel(RunnableScanKernels().back()); }
+};
+
+bool operator==(const BlockMasks& a, const BlockMasks& b) {
+    return a.quotes == b.quotes && a.commas == b.commas && a.returns == b.returns && a.lineFeeds == b.lineFeeds &&
+           a.blanks == b.blanks && a.lowBytes == b.lowBytes;
+}
+
+TEST(RecordScanTest, KernelsComputeTheSameMasks) {
+    std::mt19937 random(1958);
+    const std::string common = "\",\r\n \t\0\x1A" "ab"_b;
+    for (int round = 0; round < 2000; ++round) {
+        unsigned char block[64];
+        for (unsigned char& byte : block) {
+            byte = random() % 4 == 0 ? static_cast<unsigned char>(random())
+                                     : static_cast<unsigned char>(common[random() % common.size()]);
+        }
+        const BlockMasks portable = PortableKernel::Scan(block);
+        const std::uint64_t quotes = portable.quotes;
+#if defined(__SSE2__)
+        EXPECT_TRUE(Sse2Kernel::Scan(block) == portable);
+        EXPECT_EQ(Sse2Kernel::InsideQuotes(quotes), PortableKernel::InsideQuotes(quotes));
+#endif
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+        const std::vector<ScanKernel> kernels = RunnableScanKernels();
+        if (std::find(kernels.begin(), kernels.end(), ScanKernel::kAvx2) != kernels.end()) {
+            EXPECT_TRUE(Avx2Kernel::Scan(block) == portable);
+            EXPECT_EQ(Avx2Kernel::InsideQuotes(quotes), PortableKernel::InsideQuotes(quotes));
+        }
+#endif
+    }
+    // From an opening quote up to, not including, its closing quote; an
+    // opening quote without one goes on to the end of the block.
+    EXPECT_EQ(PortableKernel::InsideQuotes(0b1000100), std::uint64_t{0b0111100});
+    EXPECT_EQ(PortableKernel::InsideQuotes(std::uint64_t{1} << 60), std::uint64_t{0xF} << 60);
+}
+
+// What one scan of `bytes` from its first byte gives, with every kernel:
+// the record, and where the reading then stands ("" and 0 when it declines).
+struct Scanned {
+    std::string record;
+    std::uint64_t offset = 0;
+};
+
+std::vector<Scanned> ScanOnce(const std::string& bytes) {
+    TempDirectory directory;
+    directory.Write("tunario.del", bytes);
+    std::vector<Scanned> results;
+    for (ScanKernel kernel : RunnableScanKernels()) {
+        const KernelInUse inUse(kernel);
+        HitsFile file;
+        Open(file);
+        AtEnd(file);  // fills the buffer
+        std::string record;
+        ScanRecord(file, [&](const RecordView& view) {
+            record = Line(view);
+            return true;
+        });
+        results.push_back({record, ReadOffset(file)});
+    }
+    return results;
+}
+
+TEST(RecordScanTest, TakesTheSimpleShapesInOnePass) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string record;
+        std::uint64_t offset;
+    };
+    const Case cases[] = {
+        {"a plain line", "08/04/58,2,Poor Little Fool,Ricky Nelson,s,Imperial\r\nnext",
+         "08/04/58|2|Poor Little Fool|Ricky Nelson|s|Imperial", 53},
+        {"every text field quoted", "\"d\",12,\"t\",\"a\",\"s\",\"x\"\r\nnext", "d|12|t|a|s|x", 24},
+        {"empty quoted fields", "\"\",1,\"\",\"\",\"\",\"\"\r\n", "|1||||", 18},
+        {"quoted commas and line ends", "d,1,\"a,\r\nb\",\"\",s,\"x\"\r\n", "d|1|a,\r\nb||s|x", 22},
+        {"blanks around fields and quotes", "  d , 3 , \"t\"  , a b ,s,\"\" \r\n", "d|3|t|a b|s|", 29},
+        {"TABs around fields", "\td\t,\t42\t,\t t,a,s,x\r\n", "d\t|42|t|a|s|x", 20},
+        {"a CR-only line end", "d,1,t,a,s,x\re", "d|1|t|a|s|x", 12},
+        {"the sixth field ended by a comma", "d,1,t,a,s,x,y\r\n", "d|1|t|a|s|x", 12},
+        {"a record over two lines", "d,1,t\r\na,s,x\r\n", "d|1|t|a|s|x", 14},
+        {"an empty line as an empty field", "\r\n1,t,a,s,x\r\n", "|1|t|a|s|x", 13},
+        {"a line longer than a block",
+         "d,1," + std::string(100, 't') + ",\"" + std::string(100, 'a') + "\",s,x\r\n",
+         "d|1|" + std::string(100, 't') + "|" + std::string(100, 'a') + "|s|x", 213},
+        {"NULs and LFs that the fields drop", "d\0,1,\"t\0\n\",a\nb,s,x\0\r\n"_b, "d|1|t\n|ab|s|x", 21},
+        {"blanks around weeks", "d, 7 ,t,a,s,x\r\n", "d|7|t|a|s|x", 15},
+        {"quotes inside an unquoted field", "d,1,The Happy Organ,Dave \"Baby\" Cortez,s,x\r\n",
+         "d|1|The Happy Organ|Dave \"Baby\" Cortez|s|x", 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Scanned& scanned : ScanOnce(c.bytes)) {
+            EXPECT_EQ(scanned.record, c.record);
+            EXPECT_EQ(scanned.offset, c.offset);
+        }
+    }
+}
+
+TEST(RecordScanTest, LeavesOtherShapesToTheFieldReader) {
+    const std::string cases[] = {
+        "d,1,t,a,s,x",                                    // no separator after the sixth field
+        "d,1,t,a,s,x\r",                                  // the byte after the CR is not known
+        "d,1,t,a,s,x\x1A\r\n",                            // a 1Ah ends the data
+        "d,1,\"t\x1A\",a,s,x\r\n",                        // even inside quotes
+        "d,12345,t,a,s,x\r\n",                            // weeks of five digits may overflow
+        "d,2.5,t,a,s,x\r\n",                              // weeks other than digits
+        "d,3 4,t,a,s,x\r\n",                              // a blank ends weeks and 4 starts the title
+        "d,\"3\",t,a,s,x\r\n",                            // quotes mean nothing in weeks
+        "d,1\0,t,a,s,x\r\n"_b,                            // nor do NULs
+        "d,1,a\"b,c\"d,s,x\r\n",                          // quotes inside an unquoted field around a comma
+        "d,1,\t\"t\",a,s,x\r\n",                          // a quote after a TAB
+        "d,1,\"t\"u,a,s,x\r\n",                           // bytes after a closing quote
+        "d,1,\"t,a,s,x\r\n",                              // a quote that never closes
+        "d,1,t,a,s,x\n\r\n",                              // a CR right after a dropped LF ends nothing
+        "d,1," + std::string(5000, 't') + ",a,s,x\r\n",  // a record over the scan's length
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        for (const Scanned& scanned : ScanOnce(bytes)) {
+            EXPECT_EQ(scanned.record, "");
+            EXPECT_EQ(scanned.offset, 0u);
+        }
+    }
+}
+
+// Records of every shape the grammar knows, a few at a time: fields from a
+// list of shapes, separated by commas and every kind of line end, with
+// blank tails and 1Ahs now and then.
+std::string RandomRecords(std::mt19937& random) {
+    static const std::string kFields[] = {
+        "",        "x",          "ab c",       "  x",          "x  ",         "\tx",        "x\t",
+        "\"q\"",   "\"\"",       " \"q\"  ",   "\"a,b\"",      "\"a\r\nb\"",  "a\"b",       "\"a\"b",
+        "\0x"_b,   "x\0"_b,      "x\ny",       "\n",           "12",          " 3 ",        "\t4\t",
+        "2.5",     "40000",      "\"5\"",      "3 4",          "\x1A",        std::string(70, 'w'),
+        std::string(1, '"').append(80, 'v').append(1, '"'),
+    };
+    static const std::string kSeparators[] = {",", ",", ",", "\r\n", "\r", "\n", "\r\n\r\n", " ,"};
+    std::string bytes;
+    const int records = 1 + static_cast<int>(random() % 4);
+    for (int record = 0; record < records; ++record) {
+        const int fields = 5 + static_cast<int>(random() % 3);
+        for (int field = 0; field < fields; ++field) {
+            bytes += kFields[random() % std::size(kFields)];
+            bytes += field + 1 < fields ? kSeparators[random() % std::size(kSeparators)] : "\r\n";
+        }
+    }
+    if (random() % 4 == 0) bytes += "\r\n \t\0"_b.substr(0, random() % 6);
+    return bytes;
+}
+
+reference::Outcome ReadEvery(std::size_t bufferSize, bool fieldsOnly) {
+    reference::Outcome outcome;
+    HitsFile file;
+    file.bufferSize = bufferSize;
+    try {
+        Open(file);
+        HitRecord record;
+        while (!AtEnd(file)) {
+            if (fieldsOnly) {
+                ReadFields(file, record);
+            } else {
+                ReadRecord(file, record);
+            }
+            outcome.records.push_back(Line(ViewOf(record)));
+            outcome.offsets.push_back(ReadOffset(file));
+        }
+    } catch (const ProgramEnd& end) {
+        outcome.failure = end.number;
+    }
+    outcome.offsets.push_back(ReadOffset(file));
+    return outcome;
+}
+
+TEST(RecordScanTest, EveryPathReadsAsThePlainGrammar) {
+    std::mt19937 random(1999);
+    TempDirectory directory;
+    for (int round = 0; round < 1500; ++round) {
+        const std::string bytes = RandomRecords(random);
+        directory.Write("tunario.del", bytes);
+        const reference::Outcome expected = reference::Reader(bytes).ReadAll();
+        for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+            SCOPED_TRACE(::testing::PrintToString(bytes) + ", buffer " + std::to_string(bufferSize));
+            EXPECT_EQ(ReadEvery(bufferSize, true), expected) << "field by field";
+            for (ScanKernel kernel : RunnableScanKernels()) {
+                const KernelInUse inUse(kernel);
+                EXPECT_EQ(ReadEvery(bufferSize, false), expected) << ScanKernelName(kernel);
+            }
+        }
+        if (HasFailure()) break;
+    }
+}
+
+}  // namespace
+}  // namespace tunario
