@@ -83,6 +83,8 @@ const Case kCases[] = {
      "line 1, date \"08/04/\\x1B8\": does not end in a two-digit year, so the year search never lists it.\n"
      "line 1, kind \"s\\x07\": neither \"a\" (album) nor \"s\" (single), so it counts as neither.\n",
      "1 record: 0 albums, 0 singles.\n", kRunsToTotals},
+    {"blank lines after the last record end the data", kGood + "\r\n  \r\n\t\n", "", "1 record: 0 albums, 1 single.\n",
+     kRunsToTotals},
     {"nothing after a 1Ah is read", kGood + "\x1a" + "x,1,a,b,s,c,d\n\n", "", "1 record: 0 albums, 1 single.\n",
      kRunsToTotals},
 };
