@@ -28,8 +28,30 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file);
 // Makes `text` the bytes of `from`, a text that `ScanRecord` has shown.
 void StoreScannedText(std::string& text, std::string_view from);
 
+// The value of the weeks field [from, to) where it is not one to four
+// digits alone: blanks, TABs and digits as the grammar reads them; false for
+// any other shape.
+bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value);
+
 inline std::string_view ScannedText(const unsigned char* from, const unsigned char* to) {
     return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
+}
+
+// The value of a text field [start, end) of the buffer that the scan index
+// did not mark, `end` its separator: the blanks before it are skipped; a
+// quote then opens it, and its closing quote is the last byte before the
+// blanks at its end; otherwise the leading blanks and TABs and the trailing
+// blanks are dropped. (An unmarked field holds no other quote.) The loops
+// run the same number of times in most records of a file.
+inline std::string_view TidyText(const unsigned char* buffer, std::size_t start, std::size_t end) {
+    while (buffer[start] == ' ') ++start;
+    if (buffer[start] == '"') {
+        while (buffer[end - 1] == ' ') --end;
+        return ScannedText(buffer + start + 1, buffer + end - 1);
+    }
+    while (buffer[start] == ' ' || buffer[start] == '\t') ++start;
+    while (end > start && buffer[end - 1] == ' ') --end;
+    return ScannedText(buffer + start, buffer + end);
 }
 
 // The value of the `length` (1 to 4) digits at `text`, where four bytes can
@@ -95,23 +117,20 @@ template <typename Use>
     }
 
     // No field marked: an LF right after a separator belongs to a CR (any
-    // other would be marked), and a quoted field's closing quote is its
-    // last byte.
+    // other would be marked).
     const auto after = [&](std::size_t end) { return end + 1 + (buffer[end + 1] == '\n'); };
-    const auto text = [&](std::size_t start, std::size_t end) {
-        const std::size_t quoted = buffer[start] == '"';
-        return ScannedText(buffer + start + quoted, buffer + end - quoted);
-    };
     const std::size_t weeksStart = after(ends[0]);
     const std::size_t weeksLength = ends[1] - weeksStart;
     int weeks;
-    if (weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) {
+    if ((weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) &&
+        !WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) {
         return std::nullopt;
     }
     const std::size_t start = file.position;
     TakeScannedRecord(file, last + 1 + (buffer[last] == '\r' && buffer[last + 1] == '\n'));
-    return use(RecordView{text(start, ends[0]), static_cast<std::int16_t>(weeks), text(after(ends[1]), ends[2]),
-                          text(after(ends[2]), ends[3]), text(after(ends[3]), ends[4]), text(after(ends[4]), ends[5])});
+    return use(RecordView{TidyText(buffer, start, ends[0]), static_cast<std::int16_t>(weeks),
+                          TidyText(buffer, after(ends[1]), ends[2]), TidyText(buffer, after(ends[2]), ends[3]),
+                          TidyText(buffer, after(ends[3]), ends[4]), TidyText(buffer, after(ends[4]), ends[5])});
 }
 
 // Stores a record that `ScanRecord` has just shown. (Inline, so that a

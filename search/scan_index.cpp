@@ -51,10 +51,10 @@ inline void Flatten(std::uint64_t bits, std::size_t base, std::uint32_t* out, un
 
 // What carries over from one block to the next, held in registers while a
 // batch of blocks is indexed: bit 63 of some of the block's masks, and the
-// carry of an addition.
+// carries of additions.
 struct Carries {
-    std::uint64_t inside, returns, stops, closers, blanks;
-    bool mark;
+    std::uint64_t inside, returns, stops, closers;
+    bool blanksFromStart, blanksFromCloser, mark;
 };
 
 // One block at `base`, of which the bits in `valid` are file data.
@@ -72,27 +72,33 @@ inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t
     const std::uint64_t strays = masks.lineFeeds & ~inside & ~lineEnds;
     const std::uint64_t stops = separators | lineEnds;
     const std::uint64_t starts = ((stops << 1) | (before.stops >> 63)) & ~lineEnds;
+    // The first byte other than a blank of each field, and after each
+    // closing quote: blank runs are carried by additions.
+    std::uint64_t firstBytes;
+    before.blanksFromStart = AddWithCarry(starts, masks.blanks, before.blanksFromStart, firstBytes);
+    firstBytes &= ~masks.blanks;
     const std::uint64_t closers = masks.quotes & ~inside;
+    std::uint64_t afterClosers;
+    before.blanksFromCloser =
+        AddWithCarry((closers << 1) | (before.closers >> 63), masks.blanks, before.blanksFromCloser, afterClosers);
+    afterClosers &= ~masks.blanks;
 
-    // A field is marked for a closer look when it holds a control byte
-    // other than a CR or LF of its own (a TAB, a NUL, a 1Ah), an LF that it
-    // drops, a quote anywhere but at its first byte (opening) or right
-    // before its separator (closing), or a blank at either end. The marks
-    // inside a field are carried up to its separator by an addition.
-    const std::uint64_t marks = (masks.lowBytes & ~masks.returns & ~masks.lineFeeds) | strays |
-                                (masks.blanks & starts) | (masks.quotes & inside & ~starts) |
-                                (((closers << 1) | (before.closers >> 63)) & ~separators);
+    // A field is marked for a closer look when it holds a NUL or an LF that
+    // it drops, a 1Ah, a quote outside quotes other than its first byte
+    // after blanks (which opens a quoted text), or anything but blanks after
+    // a closing quote. The marks are carried up to the field's separator by
+    // an addition.
+    const std::uint64_t marks =
+        masks.controls | strays | (masks.quotes & inside & ~firstBytes) | (afterClosers & ~separators);
     std::uint64_t carried;
     before.mark = AddWithCarry(marks, ~separators, before.mark, carried);
-    const std::uint64_t endsWithBlank = ((masks.blanks << 1) | (before.blanks >> 63)) & separators;
     before.returns = returns;
     before.stops = stops;
     before.closers = closers;
-    before.blanks = masks.blanks;
 
     const std::uint64_t kept = separators & valid;
     Flatten<Kernel>(kept, base, ends, count);
-    const std::uint64_t markedEnds = ((carried & separators) | endsWithBlank) & kept;
+    const std::uint64_t markedEnds = carried & kept;
     if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, marked, markedCount);
 }
 
@@ -113,8 +119,8 @@ inline void ExtendWith(HitsFile& file) {
     unsigned markedCount = index.markedCount - index.markedNext;
     std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
 
-    Carries before{index.insideBefore, index.returnsBefore, index.stopsBefore, index.closersBefore,
-                   index.blanksBefore, index.markBefore};
+    Carries before{index.insideBefore,    index.returnsBefore,    index.stopsBefore, index.closersBefore,
+                   index.blanksFromStart, index.blanksFromCloser, index.markBefore};
     const unsigned char* const buffer = file.buffer.get();
     std::size_t base = index.scanned;
     bool stopped = false;
@@ -137,7 +143,8 @@ inline void ExtendWith(HitsFile& file) {
     index.returnsBefore = before.returns;
     index.stopsBefore = before.stops;
     index.closersBefore = before.closers;
-    index.blanksBefore = before.blanks;
+    index.blanksFromStart = before.blanksFromStart;
+    index.blanksFromCloser = before.blanksFromCloser;
     index.markBefore = before.mark;
 }
 
@@ -169,7 +176,8 @@ void RestartScanIndex(HitsFile& file) {
     index.returnsBefore = 0;
     index.stopsBefore = std::uint64_t{1} << 63;  // the record's first field starts at its first byte
     index.closersBefore = 0;
-    index.blanksBefore = 0;
+    index.blanksFromStart = false;
+    index.blanksFromCloser = false;
     index.markBefore = false;
 }
 
