@@ -19,6 +19,7 @@ struct BlockMasks {
     std::uint64_t returns = 0;    // CR
     std::uint64_t lineFeeds = 0;  // LF
     std::uint64_t blanks = 0;
+    std::uint64_t tabs = 0;
     std::uint64_t controls = 0;   // NUL, which the reader drops, and 1Ah, which ends the data
 };
 
@@ -44,6 +45,7 @@ struct PortableKernel {
             masks.returns |= std::uint64_t{byte == '\r'} << i;
             masks.lineFeeds |= std::uint64_t{byte == '\n'} << i;
             masks.blanks |= std::uint64_t{byte == ' '} << i;
+            masks.tabs |= std::uint64_t{byte == '\t'} << i;
             masks.controls |= std::uint64_t{byte == 0 || byte == 0x1A} << i;
         }
         return masks;
@@ -68,6 +70,7 @@ struct Sse2Kernel {
             masks.returns |= bits('\r');
             masks.lineFeeds |= bits('\n');
             masks.blanks |= bits(' ');
+            masks.tabs |= bits('\t');
             masks.controls |= bits(0) | bits(0x1A);
         }
         return masks;
@@ -93,6 +96,7 @@ struct Avx2Kernel {
         masks.returns = Bits(low, high, '\r');
         masks.lineFeeds = Bits(low, high, '\n');
         masks.blanks = Bits(low, high, ' ');
+        masks.tabs = Bits(low, high, '\t');
         masks.controls = Bits(low, high, 0) | Bits(low, high, 0x1A);
         return masks;
     }

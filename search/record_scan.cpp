@@ -193,6 +193,7 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file) {
         }
     }
     index.markedNext = static_cast<unsigned>(mark - index.marked);
+    while (index.trims[index.trimsNext] <= ends[5]) ++index.trimsNext;
     TakeScannedRecord(file, After(buffer, ends[5]));
     return view;
 }

@@ -126,11 +126,21 @@ template <typename Use>
         !WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) {
         return std::nullopt;
     }
-    const std::size_t start = file.position;
+    const std::size_t starts[5] = {file.position, after(ends[1]), after(ends[2]), after(ends[3]), after(ends[4])};
+    const std::size_t stops[5] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
     TakeScannedRecord(file, last + 1 + (buffer[last] == '\r' && buffer[last + 1] == '\n'));
-    return use(RecordView{TidyText(buffer, start, ends[0]), static_cast<std::int16_t>(weeks),
-                          TidyText(buffer, after(ends[1]), ends[2]), TidyText(buffer, after(ends[2]), ends[3]),
-                          TidyText(buffer, after(ends[3]), ends[4]), TidyText(buffer, after(ends[4]), ends[5])});
+    // Most files have no blank or TAB to drop around their values: then each
+    // value is the field, or the bytes between its quotes.
+    const bool trimmed = index.trims[index.trimsNext] <= last;
+    if (trimmed) {
+        while (index.trims[index.trimsNext] <= last) ++index.trimsNext;
+    }
+    const auto text = [&](int i) {
+        if (trimmed) return TidyText(buffer, starts[i], stops[i]);
+        const std::size_t quoted = buffer[starts[i]] == '"';
+        return ScannedText(buffer + starts[i] + quoted, buffer + stops[i] - quoted);
+    };
+    return use(RecordView{text(0), static_cast<std::int16_t>(weeks), text(1), text(2), text(3), text(4)});
 }
 
 // Stores a record that `ScanRecord` has just shown. (Inline, so that a

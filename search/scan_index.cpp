@@ -53,14 +53,14 @@ inline void Flatten(std::uint64_t bits, std::size_t base, std::uint32_t* out, un
 // batch of blocks is indexed: bit 63 of some of the block's masks, and the
 // carries of additions.
 struct Carries {
-    std::uint64_t inside, returns, stops, closers;
+    std::uint64_t inside, returns, stops, closers, blanks;
     bool blanksFromStart, blanksFromCloser, mark;
 };
 
 // One block at `base`, of which the bits in `valid` are file data.
 template <typename Kernel>
 inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t base, std::uint64_t valid,
-                       std::uint32_t* ends, unsigned& count, std::uint32_t* marked, unsigned& markedCount) {
+                       ScanIndex& index, unsigned& count, unsigned& markedCount, unsigned& trimsCount) {
     const BlockMasks masks = Kernel::Scan(buffer + base);
     const std::uint64_t inside = Kernel::InsideQuotes(masks.quotes) ^ before.inside;
     before.inside = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
@@ -92,14 +92,21 @@ inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t
         masks.controls | strays | (masks.quotes & inside & ~firstBytes) | (afterClosers & ~separators);
     std::uint64_t carried;
     before.mark = AddWithCarry(marks, ~separators, before.mark, carried);
+    // Blanks and TABs to drop around a value: at the start of a field, and
+    // blanks right before a separator.
+    const std::uint64_t trims =
+        (((masks.blanks | masks.tabs) & starts & ~stops) | (((masks.blanks << 1) | (before.blanks >> 63)) & separators)) &
+        valid;
     before.returns = returns;
     before.stops = stops;
     before.closers = closers;
+    before.blanks = masks.blanks;
 
     const std::uint64_t kept = separators & valid;
-    Flatten<Kernel>(kept, base, ends, count);
+    Flatten<Kernel>(kept, base, index.ends, count);
     const std::uint64_t markedEnds = carried & kept;
-    if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, marked, markedCount);
+    if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, index.marked, markedCount);
+    if (trims != 0) Flatten<Kernel>(trims, base, index.trims, trimsCount);
 }
 
 template <typename Kernel>
@@ -118,9 +125,11 @@ inline void ExtendWith(HitsFile& file) {
     }
     unsigned markedCount = index.markedCount - index.markedNext;
     std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
+    unsigned trimsCount = index.trimsCount - index.trimsNext;
+    std::memmove(index.trims, index.trims + index.trimsNext, trimsCount * sizeof index.trims[0]);
 
-    Carries before{index.insideBefore,    index.returnsBefore,    index.stopsBefore, index.closersBefore,
-                   index.blanksFromStart, index.blanksFromCloser, index.markBefore};
+    Carries before{index.insideBefore,  index.returnsBefore,   index.stopsBefore,      index.closersBefore,
+                   index.blanksBefore,  index.blanksFromStart, index.blanksFromCloser, index.markBefore};
     const unsigned char* const buffer = file.buffer.get();
     std::size_t base = index.scanned;
     bool stopped = false;
@@ -129,7 +138,7 @@ inline void ExtendWith(HitsFile& file) {
         stopped = left <= kBlock;  // the last block of the buffer's data
         if (left != 0) {
             const std::uint64_t valid = left >= kBlock ? ~std::uint64_t{0} : BitsBelow(left);
-            IndexBlock<Kernel>(before, buffer, base, valid, index.ends, count, index.marked, markedCount);
+            IndexBlock<Kernel>(before, buffer, base, valid, index, count, markedCount, trimsCount);
         }
     }
     index.scanned = base;
@@ -139,10 +148,14 @@ inline void ExtendWith(HitsFile& file) {
     index.markedNext = 0;
     index.markedCount = markedCount;
     index.marked[markedCount] = ~std::uint32_t{0};
+    index.trimsNext = 0;
+    index.trimsCount = trimsCount;
+    index.trims[trimsCount] = ~std::uint32_t{0};
     index.insideBefore = before.inside;
     index.returnsBefore = before.returns;
     index.stopsBefore = before.stops;
     index.closersBefore = before.closers;
+    index.blanksBefore = before.blanks;
     index.blanksFromStart = before.blanksFromStart;
     index.blanksFromCloser = before.blanksFromCloser;
     index.markBefore = before.mark;
@@ -172,10 +185,13 @@ void RestartScanIndex(HitsFile& file) {
     index.next = index.count = 0;
     index.markedNext = index.markedCount = 0;
     index.marked[0] = ~std::uint32_t{0};
+    index.trimsNext = index.trimsCount = 0;
+    index.trims[0] = ~std::uint32_t{0};
     index.insideBefore = 0;
     index.returnsBefore = 0;
     index.stopsBefore = std::uint64_t{1} << 63;  // the record's first field starts at its first byte
     index.closersBefore = 0;
+    index.blanksBefore = 0;
     index.blanksFromStart = false;
     index.blanksFromCloser = false;
     index.markBefore = false;
