@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TUNARIO_HAS_AVX2_KERNEL 1
+#endif
+
+#if defined(__SSE2__) || defined(TUNARIO_HAS_AVX2_KERNEL)
 #include <immintrin.h>
 #endif
 
@@ -81,8 +85,7 @@ struct Sse2Kernel {
 
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TUNARIO_HAS_AVX2_KERNEL 1
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
 
 // Compiled for AVX2, carry-less multiplication, POPCNT and BMI whatever the
 // build's target; run only where the processor has them.

@@ -27,15 +27,14 @@ std::size_t After(const unsigned char* buffer, std::size_t end) {
     return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
 }
 
-
 // Bits `from` to `to` - 1 of a word, `from` <= `to` <= 64.
 std::uint64_t BitsBetween(std::size_t from, std::size_t to) {
     const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
     return below & ~((std::uint64_t{1} << from) - 1);
 }
 
-// Masks of the bytes that the closer look at a field needs, for the first
-// 64 bytes (those of the second 32 only when `length` reaches them).
+// Masks of the bytes of a field of up to 64 bytes that the closer look
+// needs, sixteen bytes at a time as far as the field goes.
 struct FieldMasks {
     std::uint64_t quotes = 0;
     std::uint64_t blanks = 0;

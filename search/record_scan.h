@@ -1,8 +1,8 @@
 // The hits file's records read in one pass: six fields at a time from the
 // scan index, their values cut straight out of the buffer. Gives exactly the
 // record that the field-by-field reader gives, or nothing. The common case
-// is inline, so that a search's test of a record sees the record in
-// registers and nothing is computed that the test does not look at.
+// is inline, so that a record the caller's test turns down never has its
+// view put in memory.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,8 @@ namespace tunario {
 
 // Makes sure that the scan index holds the next record's six fields,
 // starting it afresh where the reading no longer follows it; false when it
-// cannot (the buffer's data or the simple shapes end first, or the record
-// is longer than the scan takes).
+// cannot (the buffer's data end first, or the record is longer than the
+// scan takes).
 bool ReadyScanIndex(HitsFile& file);
 
 // `ScanRecord` for a record with fields marked for a closer look.
@@ -87,18 +87,20 @@ inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
     file.scanIndex.next += 6;
 }
 
-// Reads the next record in one scan when its six fields and the byte after
-// them lie in the buffer, within a few KiB, and each field has a simple
-// shape: a text field is blanks and then either a quoted text followed by
-// blanks only, or a text without quotes; the weeks field is up to four
-// digits, with blanks and TABs around them as the grammar allows; no 1Ah;
-// and no CR right after an LF that a field drops. Fields end at commas and
-// CRs (with the LF after a CR) outside quotes, on one line or several
-// (scan_index.h), and hands it to `use`, returning what `use` returns. The
-// view it is given shows the record until the next read, in place in the
-// buffer or, for texts that held NULs or LFs that the grammar drops, in the
-// file's clean texts. Gives nothing, having consumed nothing, for any other
-// record, which the field-by-field reader then takes.
+// Reads the next record in one scan and hands it to `use`, returning what
+// `use` returns; the view it is given shows the record until the next read,
+// in place in the buffer or, for texts that held NULs or LFs that the
+// grammar drops, in the file's clean texts. That is done when the record's
+// six fields and the byte after them lie in the buffer, within a few KiB,
+// and each field has a simple shape: a text field is blanks and then either
+// a quoted text followed by blanks only, or a text whose quotes (ordinary
+// bytes there) hide no comma or CR and do not follow its leading blanks and
+// TABs; the weeks field is up to four digits, with blanks and TABs around
+// them as the grammar allows; no 1Ah; and no CR right after an LF that a
+// field drops. Fields end at commas and CRs (with the LF after a CR) outside
+// quotes, on one line or several (scan_index.h). Gives nothing, having
+// consumed nothing, for any other record, which the field-by-field reader
+// then takes.
 template <typename Use>
 [[gnu::always_inline]] inline std::optional<bool> ScanRecord(HitsFile& file, Use use) {
     ScanIndex& index = file.scanIndex;

@@ -124,9 +124,11 @@ inline void ExtendWith(HitsFile& file) {
         std::memmove(index.ends, index.ends + index.next, count * sizeof index.ends[0]);
     }
     unsigned markedCount = index.markedCount - index.markedNext;
-    std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
+    if (markedCount != 0) {
+        std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
+    }
     unsigned trimsCount = index.trimsCount - index.trimsNext;
-    std::memmove(index.trims, index.trims + index.trimsNext, trimsCount * sizeof index.trims[0]);
+    if (trimsCount != 0) std::memmove(index.trims, index.trims + index.trimsNext, trimsCount * sizeof index.trims[0]);
 
     Carries before{index.insideBefore,  index.returnsBefore,   index.stopsBefore,      index.closersBefore,
                    index.blanksBefore,  index.blanksFromStart, index.blanksFromCloser, index.markBefore};
@@ -228,6 +230,8 @@ std::vector<ScanKernel> RunnableScanKernels() {
 }
 
 void UseScanKernel(ScanKernel kernel) { gKernel = kernel; }
+
+ScanKernel ScanKernelInUse() { return gKernel; }
 
 const char* ScanKernelName(ScanKernel kernel) {
     switch (kernel) {

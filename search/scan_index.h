@@ -74,6 +74,8 @@ std::vector<ScanKernel> RunnableScanKernels();
 // benchmarks compare them).
 void UseScanKernel(ScanKernel kernel);
 
+ScanKernel ScanKernelInUse();
+
 const char* ScanKernelName(ScanKernel kernel);
 
 }  // namespace tunario
