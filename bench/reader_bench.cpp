@@ -4,14 +4,16 @@
 // memory of a process that runs one search, for a large and a small file.
 //
 //   reader_bench [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR]
-//                [--like FILE] [--sample FILE] [--keep]
+//                [--like FILE] [--sample FILE] [--kernel NAME] [--keep]
 //   reader_bench --write PATH [--form NAME] [--megabytes N] [--sample FILE]
 //
 // Each form (bench/hits_forms.h; "shipped" by default) is written to
 // DIR/tunario-bench.del (default /tmp, 1024 MiB) from the records of the
 // sample (data/tunario.del), measured, and removed unless --keep is given;
 // --like FILE measures copies of FILE's bytes instead. --write only writes
-// the file, for bench/compare, and prints the number of records.
+// the file, for bench/compare, and prints the number of records. --kernel
+// makes the record scan compute its masks with the named kernel (portable,
+// sse2, avx2) instead of the fastest this processor runs.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -30,6 +32,7 @@
 #include "console/failure.h"
 #include "search/hits_file.h"
 #include "search/read_record_if.h"
+#include "search/scan_index.h"
 #include "search/text_match.h"
 
 extern char** environ;
@@ -216,8 +219,9 @@ Figures Measure(const std::string& self, const std::string& form, const std::str
 
 void Print(const Figures& f) {
     const double megabytesRead = static_cast<double>(f.megabytes << 20) / 1e6;
-    std::printf("form %s: %llu MiB, %llu records\n", f.form.c_str(), static_cast<unsigned long long>(f.megabytes),
-                static_cast<unsigned long long>(f.records));
+    std::printf("form %s: %llu MiB, %llu records, %s kernel\n", f.form.c_str(),
+                static_cast<unsigned long long>(f.megabytes), static_cast<unsigned long long>(f.records),
+                tunario::ScanKernelName(tunario::ScanKernelInUse()));
     std::printf("  read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / f.readSeconds,
                 f.readSeconds, kRepeats);
     std::printf("  artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n",
@@ -266,7 +270,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
 int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR] [--like FILE] "
-                 "[--sample FILE] [--keep]\n"
+                 "[--sample FILE] [--kernel NAME] [--keep]\n"
                  "       %s --write PATH [--form NAME] [--megabytes N] [--sample FILE]\nforms:\n",
                  self, self);
     for (const tunario::bench::Form& form : tunario::bench::kForms) {
@@ -287,6 +291,21 @@ int main(int argc, char** argv) {
     std::string writePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--kernel" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            bool known = false;
+            for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
+                if (name == tunario::ScanKernelName(kernel)) {
+                    tunario::UseScanKernel(kernel);
+                    known = true;
+                }
+            }
+            if (!known) {
+                std::fprintf(stderr, "%s: no kernel named \"%s\" runs here\n", argv[0], name.c_str());
+                return 2;
+            }
+            continue;
+        }
         if (arg == "--search-only" && i + 1 < argc) {
             const std::string key = tunario::UpperCaseAZ(kMissingArtist);
             const std::uint64_t found = Search(argv[i + 1], &key);

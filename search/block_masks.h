@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TUNARIO_HAS_AVX2_KERNEL 1
+#endif
+
+#if defined(__SSE2__) || defined(TUNARIO_HAS_AVX2_KERNEL)
 #include <immintrin.h>
 #endif
 
@@ -19,7 +23,8 @@ struct BlockMasks {
     std::uint64_t returns = 0;    // CR
     std::uint64_t lineFeeds = 0;  // LF
     std::uint64_t blanks = 0;
-    std::uint64_t lowBytes = 0;   // below 20h: control bytes, CR and LF among them
+    std::uint64_t tabs = 0;
+    std::uint64_t controls = 0;   // NUL, which the reader drops, and 1Ah, which ends the data
 };
 
 // Bit i is set when an odd number of the bits 0 to i of `quotes` are set:
@@ -44,7 +49,8 @@ struct PortableKernel {
             masks.returns |= std::uint64_t{byte == '\r'} << i;
             masks.lineFeeds |= std::uint64_t{byte == '\n'} << i;
             masks.blanks |= std::uint64_t{byte == ' '} << i;
-            masks.lowBytes |= std::uint64_t{byte < 0x20} << i;
+            masks.tabs |= std::uint64_t{byte == '\t'} << i;
+            masks.controls |= std::uint64_t{byte == 0 || byte == 0x1A} << i;
         }
         return masks;
     }
@@ -68,9 +74,8 @@ struct Sse2Kernel {
             masks.returns |= bits('\r');
             masks.lineFeeds |= bits('\n');
             masks.blanks |= bits(' ');
-            // min(byte, 1Fh) == byte exactly when byte <= 1Fh.
-            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-            masks.lowBytes |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(low))} << (16 * k);
+            masks.tabs |= bits('\t');
+            masks.controls |= bits(0) | bits(0x1A);
         }
         return masks;
     }
@@ -80,8 +85,7 @@ struct Sse2Kernel {
 
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TUNARIO_HAS_AVX2_KERNEL 1
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
 
 // Compiled for AVX2, carry-less multiplication, POPCNT and BMI whatever the
 // build's target; run only where the processor has them.
@@ -95,7 +99,8 @@ struct Avx2Kernel {
         masks.returns = Bits(low, high, '\r');
         masks.lineFeeds = Bits(low, high, '\n');
         masks.blanks = Bits(low, high, ' ');
-        masks.lowBytes = LowBits(low, high);
+        masks.tabs = Bits(low, high, '\t');
+        masks.controls = Bits(low, high, 0) | Bits(low, high, 0x1A);
         return masks;
     }
     // The prefix XOR as one multiplication without carries by all ones.
@@ -119,14 +124,6 @@ private:
         const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
         const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)));
         return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
-    }
-    // min(byte, 1Fh) == byte exactly when byte <= 1Fh.
-    [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t LowBits(__m256i low, __m256i high) {
-        const __m256i top = _mm256_set1_epi8(0x1F);
-        const __m256i lowHits = _mm256_cmpeq_epi8(_mm256_min_epu8(low, top), low);
-        const __m256i highHits = _mm256_cmpeq_epi8(_mm256_min_epu8(high, top), high);
-        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lowHits))} |
-               std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(highHits))} << 32;
     }
 };
 

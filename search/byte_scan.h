@@ -25,6 +25,23 @@ inline unsigned MatchMask16(const unsigned char* block) {
 #endif
 }
 
+// Bit i is set when block[i] is a control byte (below 20h); reads block[0]
+// to block[15].
+inline unsigned ControlMask16(const unsigned char* block) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    // min(byte, 1Fh) == byte exactly when byte <= 1Fh.
+    const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (block[i] < 0x20) mask |= 1u << i;
+    }
+    return mask;
+#endif
+}
+
 // The first byte in [from, to) that is one of `Bytes`, or `to`. Reads
 // nothing outside [from, to).
 template <unsigned char... Bytes>

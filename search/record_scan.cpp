@@ -1,6 +1,7 @@
 #include "search/record_scan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -26,11 +27,121 @@ std::size_t After(const unsigned char* buffer, std::size_t end) {
     return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
 }
 
-// The value of the weeks field [from, to), `to` its separator: up to four
-// digits, after the blanks that the field reader skips and TABs, before
-// TABs and blanks (the number ends at the first blank; after it only blanks
-// may stand). The number conversion passes over the TABs. False for any
-// other shape.
+// Bits `from` to `to` - 1 of a word, `from` <= `to` <= 64.
+std::uint64_t BitsBetween(std::size_t from, std::size_t to) {
+    const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+    return below & ~((std::uint64_t{1} << from) - 1);
+}
+
+// Masks of the bytes of a field of up to 64 bytes that the closer look
+// needs, sixteen bytes at a time as far as the field goes.
+struct FieldMasks {
+    std::uint64_t quotes = 0;
+    std::uint64_t blanks = 0;
+    std::uint64_t breaks = 0;    // commas and CRs
+    std::uint64_t controls = 0;  // bytes below 20h
+    std::uint64_t dropped = 0;   // NULs and LFs, found only where there are controls
+    std::uint64_t ends = 0;      // 1Ah, likewise
+};
+
+FieldMasks MaskField(const unsigned char* field, std::size_t length) {
+    FieldMasks masks;
+    for (std::size_t at = 0; at < length; at += 16) {
+        masks.quotes |= std::uint64_t{MatchMask16<'"'>(field + at)} << at;
+        masks.blanks |= std::uint64_t{MatchMask16<' '>(field + at)} << at;
+        masks.breaks |= std::uint64_t{MatchMask16<',', '\r'>(field + at)} << at;
+        masks.controls |= std::uint64_t{ControlMask16(field + at)} << at;
+    }
+    const std::uint64_t inField = BitsBetween(0, length);
+    masks.quotes &= inField;
+    masks.blanks &= inField;
+    masks.breaks &= inField;
+    masks.controls &= inField;
+    if (masks.controls != 0) {
+        for (std::size_t at = 0; at < length; at += 16) {
+            masks.dropped |= std::uint64_t{MatchMask16<'\0', '\n'>(field + at)} << at;
+            masks.ends |= std::uint64_t{MatchMask16<kEndOfData>(field + at)} << at;
+        }
+        masks.dropped &= inField;
+        masks.ends &= inField;
+    }
+    return masks;
+}
+
+// The value of the bytes [from, to) with the NULs, and for an unquoted
+// text the LFs, taken out, in `store`, with kShortText bytes to spare after
+// it; for an unquoted text the blanks and TABs that then lead and the
+// blanks that trail are dropped too. False for an unquoted text that then
+// starts with a quote (the grammar reads that one differently).
+bool CleanText(const unsigned char* from, const unsigned char* to, bool quoted, std::string& store,
+               std::string_view& value) {
+    // Every byte is written and the end moves on only past those kept: no
+    // branch per byte. The store only grows, so it is sized once or twice.
+    const std::size_t room = static_cast<std::size_t>(to - from) + kShortText;
+    if (store.size() < room) store.resize(room);
+    char* const start = store.data();
+    char* end = start;
+    for (const unsigned char* byte = from; byte != to; ++byte) {
+        *end = static_cast<char>(*byte);
+        end += *byte != '\0' && (quoted || *byte != '\n');
+    }
+    char* first = start;
+    if (!quoted) {
+        while (first != end && (*first == ' ' || *first == '\t')) ++first;
+        while (end != first && end[-1] == ' ') --end;
+        if (first != end && *first == '"') return false;
+    }
+    value = {first, static_cast<std::size_t>(end - first)};
+    return true;
+}
+
+// The value of a text field [from, to), at most 64 bytes long, of a record
+// in the scan index that was marked for a closer look, `to` its separator,
+// worked out as the field-by-field reader would; false where the field's
+// shape is not what the index took it for, or the grammar's exceptions come
+// in. A value that is not a part of the buffer as it stands (NULs dropped,
+// or LFs outside quotes) is put together in `store`.
+bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::string& store, std::string_view& value) {
+    const std::size_t length = static_cast<std::size_t>(to - from);
+    // A CR right after a dropped LF ends no field.
+    if (*to == '\r' && length > 0 && to[-1] == '\n') return false;
+    const FieldMasks masks = MaskField(from, length);
+    const std::uint64_t field = BitsBetween(0, length);
+    const std::uint64_t filled = field & ~masks.blanks;
+    const std::size_t first = filled == 0 ? length : static_cast<std::size_t>(std::countr_zero(filled));
+    // A 1Ah ends the data; NULs and LFs are dropped.
+    if (masks.ends != 0) return false;
+    if ((masks.quotes >> first) & 1) {
+        // Quoted: the closing quote is the next quote; after it, blanks
+        // only (the index took it so, or the separator would be elsewhere).
+        const std::uint64_t later = masks.quotes & ~BitsBetween(0, first + 1);
+        if (later == 0) return false;
+        const auto closer = static_cast<std::size_t>(std::countr_zero(later));
+        if ((filled & ~BitsBetween(0, closer + 1)) != 0) return false;
+        if ((masks.dropped & BitsBetween(first + 1, closer)) != 0) {
+            return CleanText(from + first + 1, from + closer, true, store, value);
+        }
+        value = ScannedText(from + first + 1, from + closer);
+        return true;
+    }
+    // Unquoted: its quotes are ordinary bytes, but the index took them for
+    // quotes, so no comma or CR may stand between them; and a quote right
+    // after the leading blanks and TABs is the grammar's exception of a
+    // quoted part.
+    if (masks.quotes != 0 && masks.breaks != 0) return false;
+    std::size_t start = first;
+    while (start < length && (from[start] == ' ' || from[start] == '\t')) ++start;
+    if (start < length && from[start] == '"') return false;
+    const std::size_t end = filled == 0 ? start : std::max<std::size_t>(start, 64 - std::countl_zero(filled));
+    if ((masks.dropped & BitsBetween(start, end)) != 0) return CleanText(from + start, from + end, false, store, value);
+    value = ScannedText(from + start, from + end);
+    return true;
+}
+
+}  // namespace
+
+// The number ends at the first blank, after which only blanks may stand;
+// the number conversion passes over the TABs.
 bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value) {
     const std::ptrdiff_t length = to - from;
     if (length >= 1 && length <= 4 && ParseWeekDigits(from, static_cast<int>(length), value)) return true;
@@ -44,74 +155,6 @@ bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value) 
     while (from != to && *from == ' ') ++from;
     return from == to;
 }
-
-// The value of a text field [from, to) of a record in the scan index that
-// was marked for a closer look, `to` its separator, worked out byte by byte
-// as the field-by-field reader would; false where the field's shape is not
-// what the index took it for, or the grammar's exceptions come in. Values
-// that are not a part of the buffer as it stands (NULs dropped, or LFs
-// outside quotes) are put together in `store`, with kShortText bytes to
-// spare after them.
-bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::string& store, std::string_view& value) {
-    // A CR right after a dropped LF ends no field.
-    if (*to == '\r' && to > from && to[-1] == '\n') return false;
-    const unsigned char* start = from;
-    while (*start == ' ') ++start;
-    const unsigned char* end = to;
-    if (*start == '"') {
-        // Quoted: the closing quote is the next quote; after it, blanks
-        // only. (The index took it so, or the separator would be elsewhere.)
-        const unsigned char* const closer = FindFirstOf<'"'>(start + 1, to);
-        if (closer == to) return false;
-        for (const unsigned char* byte = closer + 1; byte != to; ++byte) {
-            if (*byte != ' ') return false;
-        }
-        ++start;
-        end = closer;
-        if (FindFirstOf<'\0'>(start, end) == end) {
-            value = ScannedText(start, end);
-            return true;
-        }
-        store.clear();
-        for (const unsigned char* byte = start; byte != end; ++byte) {
-            if (*byte != '\0') store += static_cast<char>(*byte);
-        }
-    } else {
-        // Unquoted: its quotes are ordinary bytes, but the index took
-        // them for quotes, so no comma or CR may stand between them; and a
-        // quote right after the leading blanks and TABs is the grammar's
-        // exception of a quoted part.
-        if (FindFirstOf<'"'>(start, to) != to && FindFirstOf<',', '\r'>(start, to) != to) return false;
-        while (*start == ' ' || *start == '\t') ++start;
-        if (*start == '"') return false;
-        while (end > start && end[-1] == ' ') --end;
-        if (FindFirstOf<'\0', '\n'>(start, end) == end) {
-            value = ScannedText(start, end);
-            return true;
-        }
-        // NULs and LFs are dropped first; the blanks and TABs that then
-        // lead or the blanks that trail are dropped too.
-        store.clear();
-        for (const unsigned char* byte = start; byte != end; ++byte) {
-            if (*byte != '\0' && *byte != '\n') store += static_cast<char>(*byte);
-        }
-        const std::size_t first = store.find_first_not_of(" \t");
-        const std::size_t last = store.find_last_not_of(' ');
-        if (first == std::string::npos) {
-            store.clear();
-        } else {
-            store.erase(last + 1);
-            store.erase(0, first);
-            if (store[0] == '"') return false;
-        }
-    }
-    const std::size_t length = store.size();
-    store.append(kShortText, '\0');
-    value = {store.data(), length};
-    return true;
-}
-
-}  // namespace
 
 bool ReadyScanIndex(HitsFile& file) {
     ScanIndex& index = file.scanIndex;
@@ -127,28 +170,30 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file) {
     ScanIndex& index = file.scanIndex;
     const unsigned char* const buffer = file.buffer.get();
     const std::uint32_t* const ends = index.ends + index.next;
-    const std::size_t last = ends[5];
-    if (std::memchr(buffer + file.position, kEndOfData, last + 1 - file.position) != nullptr) return std::nullopt;
     RecordView view;
     int weeks;
     const std::size_t weeksStart = After(buffer, ends[0]);
-    if (std::memchr(buffer + weeksStart, '"', ends[1] - weeksStart) != nullptr ||
-        (buffer[ends[1]] == '\r' && ends[1] > weeksStart && buffer[ends[1] - 1] == '\n') ||
-        !WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) {
-        return std::nullopt;
-    }
+    if (!WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) return std::nullopt;
     view.weeks = static_cast<std::int16_t>(weeks);
+    // The marked fields are looked at closely, the others cut out as they stand.
     std::string_view* const texts[] = {&view.date, &view.title, &view.artist, &view.kind, &view.extra};
     const std::size_t starts[] = {file.position, After(buffer, ends[1]), After(buffer, ends[2]),
                                   After(buffer, ends[3]), After(buffer, ends[4])};
     const std::size_t stops[] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
+    const std::uint32_t* mark = index.marked + index.markedNext;
     for (int i = 0; i < 5; ++i) {
-        if (!MarkedTextValue(buffer + starts[i], buffer + stops[i], file.cleanTexts[i], *texts[i])) {
+        while (*mark < stops[i]) ++mark;
+        const unsigned char* const from = buffer + starts[i];
+        const unsigned char* const to = buffer + stops[i];
+        if (*mark != stops[i]) {
+            *texts[i] = TidyText(buffer, starts[i], stops[i]);
+        } else if (to - from > 64 || !MarkedTextValue(from, to, file.cleanTexts[i], *texts[i])) {
             return std::nullopt;
         }
     }
-    while (index.marked[index.markedNext] <= last) ++index.markedNext;
-    TakeScannedRecord(file, After(buffer, last));
+    index.markedNext = static_cast<unsigned>(mark - index.marked);
+    while (index.trims[index.trimsNext] <= ends[5]) ++index.trimsNext;
+    TakeScannedRecord(file, After(buffer, ends[5]));
     return view;
 }
 

@@ -1,8 +1,8 @@
 // The hits file's records read in one pass: six fields at a time from the
 // scan index, their values cut straight out of the buffer. Gives exactly the
 // record that the field-by-field reader gives, or nothing. The common case
-// is inline, so that a search's test of a record sees the record in
-// registers and nothing is computed that the test does not look at.
+// is inline, so that a record the caller's test turns down never has its
+// view put in memory.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,8 @@ namespace tunario {
 
 // Makes sure that the scan index holds the next record's six fields,
 // starting it afresh where the reading no longer follows it; false when it
-// cannot (the buffer's data or the simple shapes end first, or the record
-// is longer than the scan takes).
+// cannot (the buffer's data end first, or the record is longer than the
+// scan takes).
 bool ReadyScanIndex(HitsFile& file);
 
 // `ScanRecord` for a record with fields marked for a closer look.
@@ -28,8 +28,30 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file);
 // Makes `text` the bytes of `from`, a text that `ScanRecord` has shown.
 void StoreScannedText(std::string& text, std::string_view from);
 
+// The value of the weeks field [from, to) where it is not one to four
+// digits alone: blanks, TABs and digits as the grammar reads them; false for
+// any other shape.
+bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value);
+
 inline std::string_view ScannedText(const unsigned char* from, const unsigned char* to) {
     return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
+}
+
+// The value of a text field [start, end) of the buffer that the scan index
+// did not mark, `end` its separator: the blanks before it are skipped; a
+// quote then opens it, and its closing quote is the last byte before the
+// blanks at its end; otherwise the leading blanks and TABs and the trailing
+// blanks are dropped. (An unmarked field holds no other quote.) The loops
+// run the same number of times in most records of a file.
+inline std::string_view TidyText(const unsigned char* buffer, std::size_t start, std::size_t end) {
+    while (buffer[start] == ' ') ++start;
+    if (buffer[start] == '"') {
+        while (buffer[end - 1] == ' ') --end;
+        return ScannedText(buffer + start + 1, buffer + end - 1);
+    }
+    while (buffer[start] == ' ' || buffer[start] == '\t') ++start;
+    while (end > start && buffer[end - 1] == ' ') --end;
+    return ScannedText(buffer + start, buffer + end);
 }
 
 // The value of the `length` (1 to 4) digits at `text`, where four bytes can
@@ -65,18 +87,20 @@ inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
     file.scanIndex.next += 6;
 }
 
-// Reads the next record in one scan when its six fields and the byte after
-// them lie in the buffer, within a few KiB, and each field has a simple
-// shape: a text field is blanks and then either a quoted text followed by
-// blanks only, or a text without quotes; the weeks field is up to four
-// digits, with blanks and TABs around them as the grammar allows; no 1Ah;
-// and no CR right after an LF that a field drops. Fields end at commas and
-// CRs (with the LF after a CR) outside quotes, on one line or several
-// (scan_index.h), and hands it to `use`, returning what `use` returns. The
-// view it is given shows the record until the next read, in place in the
-// buffer or, for texts that held NULs or LFs that the grammar drops, in the
-// file's clean texts. Gives nothing, having consumed nothing, for any other
-// record, which the field-by-field reader then takes.
+// Reads the next record in one scan and hands it to `use`, returning what
+// `use` returns; the view it is given shows the record until the next read,
+// in place in the buffer or, for texts that held NULs or LFs that the
+// grammar drops, in the file's clean texts. That is done when the record's
+// six fields and the byte after them lie in the buffer, within a few KiB,
+// and each field has a simple shape: a text field is blanks and then either
+// a quoted text followed by blanks only, or a text whose quotes (ordinary
+// bytes there) hide no comma or CR and do not follow its leading blanks and
+// TABs; the weeks field is up to four digits, with blanks and TABs around
+// them as the grammar allows; no 1Ah; and no CR right after an LF that a
+// field drops. Fields end at commas and CRs (with the LF after a CR) outside
+// quotes, on one line or several (scan_index.h). Gives nothing, having
+// consumed nothing, for any other record, which the field-by-field reader
+// then takes.
 template <typename Use>
 [[gnu::always_inline]] inline std::optional<bool> ScanRecord(HitsFile& file, Use use) {
     ScanIndex& index = file.scanIndex;
@@ -95,23 +119,30 @@ template <typename Use>
     }
 
     // No field marked: an LF right after a separator belongs to a CR (any
-    // other would be marked), and a quoted field's closing quote is its
-    // last byte.
+    // other would be marked).
     const auto after = [&](std::size_t end) { return end + 1 + (buffer[end + 1] == '\n'); };
-    const auto text = [&](std::size_t start, std::size_t end) {
-        const std::size_t quoted = buffer[start] == '"';
-        return ScannedText(buffer + start + quoted, buffer + end - quoted);
-    };
     const std::size_t weeksStart = after(ends[0]);
     const std::size_t weeksLength = ends[1] - weeksStart;
     int weeks;
-    if (weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) {
+    if ((weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) &&
+        !WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) {
         return std::nullopt;
     }
-    const std::size_t start = file.position;
+    const std::size_t starts[5] = {file.position, after(ends[1]), after(ends[2]), after(ends[3]), after(ends[4])};
+    const std::size_t stops[5] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
     TakeScannedRecord(file, last + 1 + (buffer[last] == '\r' && buffer[last + 1] == '\n'));
-    return use(RecordView{text(start, ends[0]), static_cast<std::int16_t>(weeks), text(after(ends[1]), ends[2]),
-                          text(after(ends[2]), ends[3]), text(after(ends[3]), ends[4]), text(after(ends[4]), ends[5])});
+    // Most files have no blank or TAB to drop around their values: then each
+    // value is the field, or the bytes between its quotes.
+    const bool trimmed = index.trims[index.trimsNext] <= last;
+    if (trimmed) {
+        while (index.trims[index.trimsNext] <= last) ++index.trimsNext;
+    }
+    const auto text = [&](int i) {
+        if (trimmed) return TidyText(buffer, starts[i], stops[i]);
+        const std::size_t quoted = buffer[starts[i]] == '"';
+        return ScannedText(buffer + starts[i] + quoted, buffer + stops[i] - quoted);
+    };
+    return use(RecordView{text(0), static_cast<std::int16_t>(weeks), text(1), text(2), text(3), text(4)});
 }
 
 // Stores a record that `ScanRecord` has just shown. (Inline, so that a

@@ -51,16 +51,16 @@ inline void Flatten(std::uint64_t bits, std::size_t base, std::uint32_t* out, un
 
 // What carries over from one block to the next, held in registers while a
 // batch of blocks is indexed: bit 63 of some of the block's masks, and the
-// carry of an addition.
+// carries of additions.
 struct Carries {
     std::uint64_t inside, returns, stops, closers, blanks;
-    bool mark;
+    bool blanksFromStart, blanksFromCloser, mark;
 };
 
 // One block at `base`, of which the bits in `valid` are file data.
 template <typename Kernel>
 inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t base, std::uint64_t valid,
-                       std::uint32_t* ends, unsigned& count, std::uint32_t* marked, unsigned& markedCount) {
+                       ScanIndex& index, unsigned& count, unsigned& markedCount, unsigned& trimsCount) {
     const BlockMasks masks = Kernel::Scan(buffer + base);
     const std::uint64_t inside = Kernel::InsideQuotes(masks.quotes) ^ before.inside;
     before.inside = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
@@ -72,28 +72,41 @@ inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t
     const std::uint64_t strays = masks.lineFeeds & ~inside & ~lineEnds;
     const std::uint64_t stops = separators | lineEnds;
     const std::uint64_t starts = ((stops << 1) | (before.stops >> 63)) & ~lineEnds;
+    // The first byte other than a blank of each field, and after each
+    // closing quote: blank runs are carried by additions.
+    std::uint64_t firstBytes;
+    before.blanksFromStart = AddWithCarry(starts, masks.blanks, before.blanksFromStart, firstBytes);
+    firstBytes &= ~masks.blanks;
     const std::uint64_t closers = masks.quotes & ~inside;
+    std::uint64_t afterClosers;
+    before.blanksFromCloser =
+        AddWithCarry((closers << 1) | (before.closers >> 63), masks.blanks, before.blanksFromCloser, afterClosers);
+    afterClosers &= ~masks.blanks;
 
-    // A field is marked for a closer look when it holds a control byte
-    // other than a CR or LF of its own (a TAB, a NUL, a 1Ah), an LF that it
-    // drops, a quote anywhere but at its first byte (opening) or right
-    // before its separator (closing), or a blank at either end. The marks
-    // inside a field are carried up to its separator by an addition.
-    const std::uint64_t marks = (masks.lowBytes & ~masks.returns & ~masks.lineFeeds) | strays |
-                                (masks.blanks & starts) | (masks.quotes & inside & ~starts) |
-                                (((closers << 1) | (before.closers >> 63)) & ~separators);
+    // A field is marked for a closer look when it holds a NUL or an LF that
+    // it drops, a 1Ah, a quote outside quotes other than its first byte
+    // after blanks (which opens a quoted text), or anything but blanks after
+    // a closing quote. The marks are carried up to the field's separator by
+    // an addition.
+    const std::uint64_t marks =
+        masks.controls | strays | (masks.quotes & inside & ~firstBytes) | (afterClosers & ~separators);
     std::uint64_t carried;
     before.mark = AddWithCarry(marks, ~separators, before.mark, carried);
-    const std::uint64_t endsWithBlank = ((masks.blanks << 1) | (before.blanks >> 63)) & separators;
+    // Blanks and TABs to drop around a value: at the start of a field, and
+    // blanks right before a separator.
+    const std::uint64_t trims =
+        (((masks.blanks | masks.tabs) & starts & ~stops) | (((masks.blanks << 1) | (before.blanks >> 63)) & separators)) &
+        valid;
     before.returns = returns;
     before.stops = stops;
     before.closers = closers;
     before.blanks = masks.blanks;
 
     const std::uint64_t kept = separators & valid;
-    Flatten<Kernel>(kept, base, ends, count);
-    const std::uint64_t markedEnds = ((carried & separators) | endsWithBlank) & kept;
-    if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, marked, markedCount);
+    Flatten<Kernel>(kept, base, index.ends, count);
+    const std::uint64_t markedEnds = carried & kept;
+    if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, index.marked, markedCount);
+    if (trims != 0) Flatten<Kernel>(trims, base, index.trims, trimsCount);
 }
 
 template <typename Kernel>
@@ -111,10 +124,14 @@ inline void ExtendWith(HitsFile& file) {
         std::memmove(index.ends, index.ends + index.next, count * sizeof index.ends[0]);
     }
     unsigned markedCount = index.markedCount - index.markedNext;
-    std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
+    if (markedCount != 0) {
+        std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);
+    }
+    unsigned trimsCount = index.trimsCount - index.trimsNext;
+    if (trimsCount != 0) std::memmove(index.trims, index.trims + index.trimsNext, trimsCount * sizeof index.trims[0]);
 
-    Carries before{index.insideBefore, index.returnsBefore, index.stopsBefore, index.closersBefore,
-                   index.blanksBefore, index.markBefore};
+    Carries before{index.insideBefore,  index.returnsBefore,   index.stopsBefore,      index.closersBefore,
+                   index.blanksBefore,  index.blanksFromStart, index.blanksFromCloser, index.markBefore};
     const unsigned char* const buffer = file.buffer.get();
     std::size_t base = index.scanned;
     bool stopped = false;
@@ -123,7 +140,7 @@ inline void ExtendWith(HitsFile& file) {
         stopped = left <= kBlock;  // the last block of the buffer's data
         if (left != 0) {
             const std::uint64_t valid = left >= kBlock ? ~std::uint64_t{0} : BitsBelow(left);
-            IndexBlock<Kernel>(before, buffer, base, valid, index.ends, count, index.marked, markedCount);
+            IndexBlock<Kernel>(before, buffer, base, valid, index, count, markedCount, trimsCount);
         }
     }
     index.scanned = base;
@@ -133,11 +150,16 @@ inline void ExtendWith(HitsFile& file) {
     index.markedNext = 0;
     index.markedCount = markedCount;
     index.marked[markedCount] = ~std::uint32_t{0};
+    index.trimsNext = 0;
+    index.trimsCount = trimsCount;
+    index.trims[trimsCount] = ~std::uint32_t{0};
     index.insideBefore = before.inside;
     index.returnsBefore = before.returns;
     index.stopsBefore = before.stops;
     index.closersBefore = before.closers;
     index.blanksBefore = before.blanks;
+    index.blanksFromStart = before.blanksFromStart;
+    index.blanksFromCloser = before.blanksFromCloser;
     index.markBefore = before.mark;
 }
 
@@ -165,11 +187,15 @@ void RestartScanIndex(HitsFile& file) {
     index.next = index.count = 0;
     index.markedNext = index.markedCount = 0;
     index.marked[0] = ~std::uint32_t{0};
+    index.trimsNext = index.trimsCount = 0;
+    index.trims[0] = ~std::uint32_t{0};
     index.insideBefore = 0;
     index.returnsBefore = 0;
     index.stopsBefore = std::uint64_t{1} << 63;  // the record's first field starts at its first byte
     index.closersBefore = 0;
     index.blanksBefore = 0;
+    index.blanksFromStart = false;
+    index.blanksFromCloser = false;
     index.markBefore = false;
 }
 
@@ -204,6 +230,8 @@ std::vector<ScanKernel> RunnableScanKernels() {
 }
 
 void UseScanKernel(ScanKernel kernel) { gKernel = kernel; }
+
+ScanKernel ScanKernelInUse() { return gKernel; }
 
 const char* ScanKernelName(ScanKernel kernel) {
     switch (kernel) {

@@ -21,7 +21,7 @@ struct HitsFile;
 struct ScanIndex {
     static constexpr std::size_t kBlock = 64;
     static constexpr std::size_t kNowhere = ~std::size_t{0};
-    static constexpr std::size_t kBlocksAtOnce = 4;
+    static constexpr std::size_t kBlocksAtOnce = 8;
     // Room for the entries a record has not taken yet, a batch of blocks
     // with a separator in every byte, the positions written past the last
     // (eight at a time), and the sentinel.
@@ -33,19 +33,23 @@ struct ScanIndex {
     std::uint32_t ends[kCapacity] = {};     // separators' positions in the buffer, ends[next] to ends[count - 1]
     unsigned next = 0;
     unsigned count = 0;
-    std::uint32_t marked[kCapacity] = {};   // separators of fields to trim or clean; a sentinel after the last
+    std::uint32_t marked[kCapacity] = {};   // separators of fields marked for a closer look; then a sentinel
     unsigned markedNext = 0;
     unsigned markedCount = 0;
+    std::uint32_t trims[kCapacity] = {};    // blanks and TABs that start a field, blanks that end one; a sentinel
+    unsigned trimsNext = 0;
+    unsigned trimsCount = 0;
 
     // What carries over from one block to the next: whether the block
     // before ended inside quotes (all ones if so), some of its masks (their
-    // bit 63 is its last byte), and the carry of the addition that carries
-    // marks to the separators.
+    // bit 63 is its last byte), and the carries of additions.
     std::uint64_t insideBefore = 0;
     std::uint64_t returnsBefore = 0;   // separating CRs
     std::uint64_t stopsBefore = 0;     // bytes that end a field: separators and the LFs of CR LF pairs
     std::uint64_t closersBefore = 0;   // closing quotes
     std::uint64_t blanksBefore = 0;
+    bool blanksFromStart = false;      // a run of blanks from a field's start goes on
+    bool blanksFromCloser = false;     // a run of blanks after a closing quote goes on
     bool markBefore = false;           // a field marked for a closer look goes on
 };
 
@@ -69,6 +73,8 @@ std::vector<ScanKernel> RunnableScanKernels();
 // Makes the index use `kernel`, one of the runnable ones (tests and
 // benchmarks compare them).
 void UseScanKernel(ScanKernel kernel);
+
+ScanKernel ScanKernelInUse();
 
 const char* ScanKernelName(ScanKernel kernel);
 

@@ -39,7 +39,7 @@ struct KernelInUse {
 
 bool operator==(const BlockMasks& a, const BlockMasks& b) {
     return a.quotes == b.quotes && a.commas == b.commas && a.returns == b.returns && a.lineFeeds == b.lineFeeds &&
-           a.blanks == b.blanks && a.lowBytes == b.lowBytes;
+           a.blanks == b.blanks && a.tabs == b.tabs && a.controls == b.controls;
 }
 
 TEST(RecordScanTest, KernelsComputeTheSameMasks) {
