@@ -79,7 +79,7 @@ void ReadRecord(HitsFile& file, HitRecord& record);
 
 // The offset in the file of the next byte a fetch would deliver: after a
 // failure, where reading stopped; once the data have ended, where they ended
-// (the file's size, or the offset of the 1Ah byte).
+// (the file's size, the offset of the 1Ah byte, or where a blank tail begins).
 std::uint64_t ReadOffset(const HitsFile& file);
 
 }  // namespace tunario
