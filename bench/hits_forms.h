@@ -101,8 +101,7 @@ inline std::string AsShipped(const std::string& text) {
 }
 
 // Titles joined by `joint` until the text is at least `length` bytes long.
-inline std::string LongTitle(Random& random, const SampleColumns& columns, std::size_t length,
-                             const char* joint) {
+inline std::string LongTitle(Random& random, const SampleColumns& columns, std::size_t length, const char* joint) {
     std::string title = random.Pick(columns.titles);
     while (title.size() < length) title += joint + random.Pick(columns.titles);
     return title;
@@ -126,13 +125,12 @@ inline std::string FormRecord(std::string_view form, Random& random, const Sampl
         return line + lineEnd;
     };
     auto shipped = [&](const std::string& theTitle, const char* separator, const char* lineEnd) {
-        return join({AsShipped(date), weeks, AsShipped(theTitle), AsShipped(artist), kind, AsShipped(extra)},
-                    separator, lineEnd);
+        return join({AsShipped(date), weeks, AsShipped(theTitle), AsShipped(artist), kind, AsShipped(extra)}, separator,
+                    lineEnd);
     };
 
     if (form == "quoted") {
-        return join({Quoted(date), weeks, Quoted(title), Quoted(artist), Quoted(kind), Quoted(extra)}, ",",
-                    "\r\n");
+        return join({Quoted(date), weeks, Quoted(title), Quoted(artist), Quoted(kind), Quoted(extra)}, ",", "\r\n");
     }
     if (form == "long-quoted") {
         const std::string rest = shipped("", ",", "\r\n");
@@ -145,8 +143,7 @@ inline std::string FormRecord(std::string_view form, Random& random, const Sampl
         return shipped('"' + joined + '"', ",", "\r\n");  // quoted here, so not again
     }
     if (form == "blanks") {
-        return join({AsShipped(date), weeks, Quoted(title), Quoted(artist), kind, AsShipped(extra)}, ", ",
-                    "\r\n");
+        return join({AsShipped(date), weeks, Quoted(title), Quoted(artist), kind, AsShipped(extra)}, ", ", "\r\n");
     }
     if (form == "cr") return shipped(title, ",", "\r");
     if (form == "tabs") {

@@ -14,9 +14,9 @@
 // the file, for bench/compare, and prints the number of records. --kernel
 // makes the record scan compute its masks with the named kernel (portable,
 // sse2, avx2) instead of the fastest this processor runs.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,8 +205,9 @@ Figures Measure(const std::string& self, const std::string& form, const std::str
 
     figures.readSeconds = BestSeconds([&] { Search(path, nullptr); });
     figures.searchSeconds = BestSeconds([&] { figures.found = Search(path, &key); });
-    figures.grepSeconds =
-        BestSeconds([&] { figures.grepCount = Run({"grep", "-c", "-i", "-F", kMissingArtist, path}); });
+    figures.grepSeconds = BestSeconds([&] {
+        figures.grepCount = Run({"grep", "-c", "-i", "-F", kMissingArtist, path});
+    });
     while (!figures.grepCount.empty() && figures.grepCount.back() == '\n') figures.grepCount.pop_back();
     figures.largePeakMiB = SearchPeakMiB(self, path);
     figures.smallPeakMiB = SearchPeakMiB(self, smallPath);
@@ -224,8 +225,8 @@ void Print(const Figures& f) {
                 tunario::ScanKernelName(tunario::ScanKernelInUse()));
     std::printf("  read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / f.readSeconds,
                 f.readSeconds, kRepeats);
-    std::printf("  artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n",
-                megabytesRead / f.searchSeconds, f.searchSeconds, static_cast<unsigned long long>(f.found));
+    std::printf("  artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n", megabytesRead / f.searchSeconds,
+                f.searchSeconds, static_cast<unsigned long long>(f.found));
     std::printf("  grep -c -i -F, same key     %6.0f MB/s  (%.3f s, count %s)\n", megabytesRead / f.grepSeconds,
                 f.grepSeconds, f.grepCount.c_str());
     std::printf("  search time / grep time     %6.2f\n", f.searchSeconds / f.grepSeconds);
@@ -237,15 +238,15 @@ void Print(const Figures& f) {
 // The forms side by side, each search's speed also as a share of the first
 // form's.
 void PrintTable(const std::vector<Figures>& all) {
-    std::printf("\n| form | read every record, MB/s | artist search, MB/s | grep -c -i -F, MB/s | "
-                "search time / grep's | search speed / %s's | peak RSS, MiB |\n",
-                all.front().form.c_str());
+    std::printf(
+        "\n| form | read every record, MB/s | artist search, MB/s | grep -c -i -F, MB/s | "
+        "search time / grep's | search speed / %s's | peak RSS, MiB |\n",
+        all.front().form.c_str());
     std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     for (const Figures& f : all) {
         const double megabytesRead = static_cast<double>(f.megabytes << 20) / 1e6;
-        std::printf("| %s | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n", f.form.c_str(),
-                    megabytesRead / f.readSeconds, megabytesRead / f.searchSeconds, megabytesRead / f.grepSeconds,
-                    f.searchSeconds / f.grepSeconds,
+        std::printf("| %s | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n", f.form.c_str(), megabytesRead / f.readSeconds,
+                    megabytesRead / f.searchSeconds, megabytesRead / f.grepSeconds, f.searchSeconds / f.grepSeconds,
                     (megabytesRead / f.searchSeconds) /
                         (static_cast<double>(all.front().megabytes << 20) / 1e6 / all.front().searchSeconds),
                     f.largePeakMiB);

@@ -24,7 +24,7 @@ struct BlockMasks {
     std::uint64_t lineFeeds = 0;  // LF
     std::uint64_t blanks = 0;
     std::uint64_t tabs = 0;
-    std::uint64_t controls = 0;   // NUL, which the reader drops, and 1Ah, which ends the data
+    std::uint64_t controls = 0;  // NUL, which the reader drops, and 1Ah, which ends the data
 };
 
 // Bit i is set when an odd number of the bits 0 to i of `quotes` are set:
@@ -105,8 +105,8 @@ struct Avx2Kernel {
     }
     // The prefix XOR as one multiplication without carries by all ones.
     [[gnu::target("pclmul")]] static std::uint64_t InsideQuotes(std::uint64_t quotes) {
-        const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(quotes)),
-                                                     _mm_set1_epi8(-1), 0);
+        const __m128i product =
+            _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(quotes)), _mm_set1_epi8(-1), 0);
         return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
     }
 
@@ -114,9 +114,7 @@ struct Avx2Kernel {
     // instructions without a branch.
     static constexpr bool kCountsBits = true;
     [[gnu::target("popcnt")]] static int CountBits(std::uint64_t bits) { return __builtin_popcountll(bits); }
-    [[gnu::target("bmi")]] static int TrailingZeros(std::uint64_t bits) {
-        return static_cast<int>(_tzcnt_u64(bits));
-    }
+    [[gnu::target("bmi")]] static int TrailingZeros(std::uint64_t bits) { return static_cast<int>(_tzcnt_u64(bits)); }
 
 private:
     [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Bits(__m256i low, __m256i high, char byte) {

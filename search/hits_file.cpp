@@ -1,9 +1,9 @@
 #include "search/hits_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "console/failure.h"
 #include "search/byte_fetch.h"

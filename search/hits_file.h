@@ -37,17 +37,17 @@ struct HitsFile {
     HitsFile& operator=(const HitsFile&) = delete;
     ~HitsFile();
 
-    int fd = -1;                                // -1 while closed
-    std::size_t bufferSize = kHitsBufferSize;   // taken by `Open`; tests make it tiny
-    std::unique_ptr<unsigned char[]> buffer;    // bufferSize + kHitsBufferPadding bytes, only while open
-    std::size_t position = 0;                   // the next byte to fetch; one back is the step-back
-    std::size_t filled = 0;                     // bytes of `buffer` holding file data
-    std::uint64_t bufferStart = 0;              // the offset in the file of buffer[0]
-    std::uint64_t dataAhead = 0;                // the end test found a byte of data at this offset
-    bool endSeen = true;                        // the end flag; a closed file has no data
-    std::string numberText;                     // the number field's collected bytes
-    ScanIndex scanIndex;                        // the record scan's index of the buffer
-    std::string cleanTexts[5];                  // the record scan's texts that held bytes the grammar drops
+    int fd = -1;                               // -1 while closed
+    std::size_t bufferSize = kHitsBufferSize;  // taken by `Open`; tests make it tiny
+    std::unique_ptr<unsigned char[]> buffer;   // bufferSize + kHitsBufferPadding bytes, only while open
+    std::size_t position = 0;                  // the next byte to fetch; one back is the step-back
+    std::size_t filled = 0;                    // bytes of `buffer` holding file data
+    std::uint64_t bufferStart = 0;             // the offset in the file of buffer[0]
+    std::uint64_t dataAhead = 0;               // the end test found a byte of data at this offset
+    bool endSeen = true;                       // the end flag; a closed file has no data
+    std::string numberText;                    // the number field's collected bytes
+    ScanIndex scanIndex;                       // the record scan's index of the buffer
+    std::string cleanTexts[5];                 // the record scan's texts that held bytes the grammar drops
 };
 
 // Closes the hits file if it is open.

@@ -177,8 +177,8 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file) {
     view.weeks = static_cast<std::int16_t>(weeks);
     // The marked fields are looked at closely, the others cut out as they stand.
     std::string_view* const texts[] = {&view.date, &view.title, &view.artist, &view.kind, &view.extra};
-    const std::size_t starts[] = {file.position, After(buffer, ends[1]), After(buffer, ends[2]),
-                                  After(buffer, ends[3]), After(buffer, ends[4])};
+    const std::size_t starts[] = {file.position, After(buffer, ends[1]), After(buffer, ends[2]), After(buffer, ends[3]),
+                                  After(buffer, ends[4])};
     const std::size_t stops[] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
     const std::uint32_t* mark = index.marked + index.markedNext;
     for (int i = 0; i < 5; ++i) {

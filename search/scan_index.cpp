@@ -94,9 +94,9 @@ inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t
     before.mark = AddWithCarry(marks, ~separators, before.mark, carried);
     // Blanks and TABs to drop around a value: at the start of a field, and
     // blanks right before a separator.
-    const std::uint64_t trims =
-        (((masks.blanks | masks.tabs) & starts & ~stops) | (((masks.blanks << 1) | (before.blanks >> 63)) & separators)) &
-        valid;
+    const std::uint64_t trims = (((masks.blanks | masks.tabs) & starts & ~stops) |
+                                 (((masks.blanks << 1) | (before.blanks >> 63)) & separators)) &
+                                valid;
     before.returns = returns;
     before.stops = stops;
     before.closers = closers;
@@ -130,8 +130,8 @@ inline void ExtendWith(HitsFile& file) {
     unsigned trimsCount = index.trimsCount - index.trimsNext;
     if (trimsCount != 0) std::memmove(index.trims, index.trims + index.trimsNext, trimsCount * sizeof index.trims[0]);
 
-    Carries before{index.insideBefore,  index.returnsBefore,   index.stopsBefore,      index.closersBefore,
-                   index.blanksBefore,  index.blanksFromStart, index.blanksFromCloser, index.markBefore};
+    Carries before{index.insideBefore, index.returnsBefore,   index.stopsBefore,      index.closersBefore,
+                   index.blanksBefore, index.blanksFromStart, index.blanksFromCloser, index.markBefore};
     const unsigned char* const buffer = file.buffer.get();
     std::size_t base = index.scanned;
     bool stopped = false;
@@ -172,7 +172,9 @@ inline void ExtendWith(HitsFile& file) {
 #endif
 
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
-[[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx2(HitsFile& file) { ExtendWith<Avx2Kernel>(file); }
+[[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx2(HitsFile& file) {
+    ExtendWith<Avx2Kernel>(file);
+}
 #endif
 
 ScanKernel gKernel = RunnableScanKernels().back();

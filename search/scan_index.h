@@ -27,16 +27,16 @@ struct ScanIndex {
     // (eight at a time), and the sentinel.
     static constexpr std::size_t kCapacity = 8 + kBlocksAtOnce * kBlock + 8 + 1;
 
-    std::size_t from = kNowhere;  // where the next record starts; ends[next] is its first field's end
-    std::size_t scanned = 0;     // the buffer is indexed up to here
-    bool stopped = true;         // nothing more can be indexed in this buffer
-    std::uint32_t ends[kCapacity] = {};     // separators' positions in the buffer, ends[next] to ends[count - 1]
+    std::size_t from = kNowhere;         // where the next record starts; ends[next] is its first field's end
+    std::size_t scanned = 0;             // the buffer is indexed up to here
+    bool stopped = true;                 // nothing more can be indexed in this buffer
+    std::uint32_t ends[kCapacity] = {};  // separators' positions in the buffer, ends[next] to ends[count - 1]
     unsigned next = 0;
     unsigned count = 0;
-    std::uint32_t marked[kCapacity] = {};   // separators of fields marked for a closer look; then a sentinel
+    std::uint32_t marked[kCapacity] = {};  // separators of fields marked for a closer look; then a sentinel
     unsigned markedNext = 0;
     unsigned markedCount = 0;
-    std::uint32_t trims[kCapacity] = {};    // blanks and TABs that start a field, blanks that end one; a sentinel
+    std::uint32_t trims[kCapacity] = {};  // blanks and TABs that start a field, blanks that end one; a sentinel
     unsigned trimsNext = 0;
     unsigned trimsCount = 0;
 
@@ -44,13 +44,13 @@ struct ScanIndex {
     // before ended inside quotes (all ones if so), some of its masks (their
     // bit 63 is its last byte), and the carries of additions.
     std::uint64_t insideBefore = 0;
-    std::uint64_t returnsBefore = 0;   // separating CRs
-    std::uint64_t stopsBefore = 0;     // bytes that end a field: separators and the LFs of CR LF pairs
-    std::uint64_t closersBefore = 0;   // closing quotes
+    std::uint64_t returnsBefore = 0;  // separating CRs
+    std::uint64_t stopsBefore = 0;    // bytes that end a field: separators and the LFs of CR LF pairs
+    std::uint64_t closersBefore = 0;  // closing quotes
     std::uint64_t blanksBefore = 0;
-    bool blanksFromStart = false;      // a run of blanks from a field's start goes on
-    bool blanksFromCloser = false;     // a run of blanks after a closing quote goes on
-    bool markBefore = false;           // a field marked for a closer look goes on
+    bool blanksFromStart = false;   // a run of blanks from a field's start goes on
+    bool blanksFromCloser = false;  // a run of blanks after a closing quote goes on
+    bool markBefore = false;        // a field marked for a closer look goes on
 };
 
 // Starts the index afresh at the file's position: the next record's start.
