@@ -158,7 +158,10 @@ bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::st
     std::size_t start = first;
     while (start < length && (from[start] == ' ' || from[start] == '\t')) ++start;
     if (start < length && from[start] == '"') return false;
-    const std::size_t end = filled == 0 ? start : std::max<std::size_t>(start, 64 - std::countl_zero(filled));
+    // NULs and LFs after the last byte kept (padding, say) go with the
+    // trailing blanks; only those before it need the value put together.
+    const std::uint64_t kept = filled & ~masks.dropped;
+    const std::size_t end = kept == 0 ? start : std::max<std::size_t>(start, 64 - std::countl_zero(kept));
     if ((masks.dropped & BitsBetween(start, end)) != 0) return CleanText(from + start, from + end, false, store, value);
     value = ScannedText(from + start, from + end);
     return true;
