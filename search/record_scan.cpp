@@ -27,6 +27,31 @@ std::size_t After(const unsigned char* buffer, std::size_t end) {
     return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
 }
 
+// The value of the `length` (1 to 4) digits at `text`, where four bytes can
+// be read; false when they are not all digits. Weeks of one and of two
+// digits alternate at random in a file, so a branch on the length would be
+// mispredicted often: the four bytes are taken as one word instead, the
+// field's digits moved to its top and '0's put in front of them.
+bool ParseWeekDigits(const unsigned char* text, int length, int& value) {
+    // The first digit in the lowest byte (one load on a little-endian machine).
+    const std::uint32_t word = std::uint32_t{text[0]} | std::uint32_t{text[1]} << 8 | std::uint32_t{text[2]} << 16 |
+                               std::uint32_t{text[3]} << 24;
+    const int padding = 8 * (4 - length);  // bits in front of the digits
+    const std::uint64_t digits = (std::uint64_t{word} << padding) | (std::uint64_t{0x30303030} >> (32 - padding));
+    const auto four = static_cast<std::uint32_t>(digits);
+    // A byte is a digit when its top half is 3 both as it stands and with 6
+    // added (3Ah to 3Fh become 4xh). A carry out of a non-digit byte can
+    // only spoil a result that is false already.
+    const bool allDigits = (four & 0xF0F0F0F0u) == 0x30303030u && ((four + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
+    // Pairs of digits, then the pair of pairs: 10 * d0 + d1 in byte 0 and
+    // 10 * d2 + d3 in byte 2, then 100 * (d0d1) + (d2d3) in the top 16 bits.
+    std::uint32_t number = four & 0x0F0F0F0Fu;
+    number = (number * (10 * 256 + 1)) >> 8;
+    number = ((number & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    value = static_cast<int>(number);
+    return allDigits;
+}
+
 // Bits `from` to `to` - 1 of a word, `from` <= `to` <= 64.
 std::uint64_t BitsBetween(std::size_t from, std::size_t to) {
     const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
@@ -132,7 +157,10 @@ bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::st
     std::size_t start = first;
     while (start < length && (from[start] == ' ' || from[start] == '\t')) ++start;
     if (start < length && from[start] == '"') return false;
-    const std::size_t end = filled == 0 ? start : std::max<std::size_t>(start, 64 - std::countl_zero(filled));
+    // NULs and LFs after the last byte kept (padding, say) go with the
+    // trailing blanks; only those before it need the value put together.
+    const std::uint64_t kept = filled & ~masks.dropped;
+    const std::size_t end = kept == 0 ? start : std::max<std::size_t>(start, 64 - std::countl_zero(kept));
     if ((masks.dropped & BitsBetween(start, end)) != 0) return CleanText(from + start, from + end, false, store, value);
     value = ScannedText(from + start, from + end);
     return true;

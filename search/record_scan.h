@@ -54,31 +54,6 @@ inline std::string_view TidyText(const unsigned char* buffer, std::size_t start,
     return ScannedText(buffer + start, buffer + end);
 }
 
-// The value of the `length` (1 to 4) digits at `text`, where four bytes can
-// be read; false when they are not all digits. Weeks of one and of two
-// digits alternate at random in a file, so a branch on the length would be
-// mispredicted often: the four bytes are taken as one word instead, the
-// field's digits moved to its top and '0's put in front of them.
-inline bool ParseWeekDigits(const unsigned char* text, int length, int& value) {
-    // The first digit in the lowest byte (one load on a little-endian machine).
-    const std::uint32_t word = std::uint32_t{text[0]} | std::uint32_t{text[1]} << 8 | std::uint32_t{text[2]} << 16 |
-                               std::uint32_t{text[3]} << 24;
-    const int padding = 8 * (4 - length);  // bits in front of the digits
-    const std::uint64_t digits = (std::uint64_t{word} << padding) | (std::uint64_t{0x30303030} >> (32 - padding));
-    const auto four = static_cast<std::uint32_t>(digits);
-    // A byte is a digit when its top half is 3 both as it stands and with 6
-    // added (3Ah to 3Fh become 4xh). A carry out of a non-digit byte can
-    // only spoil a result that is false already.
-    const bool allDigits = (four & 0xF0F0F0F0u) == 0x30303030u && ((four + 0x06060606u) & 0xF0F0F0F0u) == 0x30303030u;
-    // Pairs of digits, then the pair of pairs: 10 * d0 + d1 in byte 0 and
-    // 10 * d2 + d3 in byte 2, then 100 * (d0d1) + (d2d3) in the top 16 bits.
-    std::uint32_t number = four & 0x0F0F0F0Fu;
-    number = (number * (10 * 256 + 1)) >> 8;
-    number = ((number & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
-    value = static_cast<int>(number);
-    return allDigits;
-}
-
 // The record just shown is taken: the reading goes on at `next`.
 inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
     file.position = next;
@@ -122,10 +97,14 @@ template <typename Use>
     const auto after = [&](std::size_t end) { return end + 1 + (buffer[end + 1] == '\n'); };
     const std::size_t weeksStart = after(ends[0]);
     const std::size_t weeksLength = ends[1] - weeksStart;
-    int weeks;
-    if ((weeksLength - 1 >= 4 || !ParseWeekDigits(buffer + weeksStart, static_cast<int>(weeksLength), weeks)) &&
-        !WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) {
-        return std::nullopt;
+    // Weeks are nearly always one or two digits: worked out in a few steps,
+    // without a branch on which.
+    const unsigned first = buffer[weeksStart] - unsigned{'0'};
+    const unsigned second = buffer[weeksStart + 1] - unsigned{'0'};
+    const bool two = weeksLength == 2;
+    int weeks = static_cast<int>(two ? first * 10 + second : first);
+    if (weeksLength - 1 >= 2 || first > 9 || (two && second > 9)) {
+        if (!WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) return std::nullopt;
     }
     const std::size_t starts[5] = {file.position, after(ends[1]), after(ends[2]), after(ends[3]), after(ends[4])};
     const std::size_t stops[5] = {ends[0], ends[2], ends[3], ends[4], ends[5]};

@@ -17,12 +17,20 @@ static_assert(kHitsBufferPadding >= kBlock, "a block can be read from any byte o
 // Bits 0 to `count` - 1, `count` below 64.
 std::uint64_t BitsBelow(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
 
-// `a` + `b` + `carry`; whether it carries out of the top bit.
+// `a` + `b` + `carry`; whether it carries out of the top bit. (One add with
+// carry on x86-64.)
 bool AddWithCarry(std::uint64_t a, std::uint64_t b, bool carry, std::uint64_t& sum) {
+#if defined(__x86_64__)
+    unsigned long long result;
+    const bool out = _addcarry_u64(carry, a, b, &result) != 0;
+    sum = result;
+    return out;
+#else
     std::uint64_t partial;
     const bool first = __builtin_add_overflow(a, b, &partial);
     const bool second = __builtin_add_overflow(partial, std::uint64_t{carry}, &sum);
     return first || second;
+#endif
 }
 
 // Appends the positions of the set bits of `bits`, a block at `base`, to
