@@ -2,17 +2,16 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include "search/hits_file.h"
 
 namespace tunario {
 
 namespace {
 
 constexpr std::size_t kWindowSize = 64 * 1024;
-
-// Ctrl-Z ends the data; what follows it is no part of any line.
-constexpr int kEndOfData = 0x1A;
 
 }  // namespace
 
@@ -60,7 +59,7 @@ std::string FileLines::Bytes(std::uint64_t from, std::uint64_t to, std::size_t l
 std::uint64_t FileLines::LineOf(std::uint64_t offset) {
     for (; countedTo_ < offset; ++countedTo_) {
         const int byte = ByteAt(countedTo_);
-        if (byte < 0 || byte == kEndOfData) break;
+        if (byte < 0 || byte == kEndOfData) break;  // nothing after a 1Ah is data
         if (byte == '\n') {
             if (countedTo_ == 0 || ByteAt(countedTo_ - 1) != '\r') {
                 ++lineFeedOnlyCount_;

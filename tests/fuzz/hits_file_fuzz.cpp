@@ -24,6 +24,7 @@
 #include "search/record_scan.h"
 #include "search/scan_index.h"
 #include "tests/fuzz/reference_reader.h"
+#include "tests/support/record_line.h"
 
 namespace {
 
@@ -59,11 +60,6 @@ void WriteFixture(const std::uint8_t* data, std::size_t size) {
     close(fd);
 }
 
-std::string Line(const tunario::RecordView& r) {
-    return std::string(r.date) + '|' + std::to_string(r.weeks) + '|' + std::string(r.title) + '|' +
-           std::string(r.artist) + '|' + std::string(r.kind) + '|' + std::string(r.extra);
-}
-
 enum class Path {
     kEveryRecord,  // ReadRecord: the scan, or the field reader where it declines
     kEveryOther,   // ReadRecordIf wanting every other record, as a search does
@@ -84,10 +80,10 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
                 const bool wanted = outcome.records.size() % 2 == 0;
                 std::string seen;
                 const bool stored = ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
-                    seen = Line(view);
+                    seen = tunario::testing::RecordLine(view);
                     return wanted;
                 });
-                if (stored != wanted || (wanted && Line(ViewOf(r)) != seen)) std::abort();
+                if (stored != wanted || (wanted && tunario::testing::RecordLine(r) != seen)) std::abort();
                 outcome.records.push_back(seen);
             } else {
                 if (path == Path::kEveryRecord) {
@@ -95,7 +91,7 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
                 } else {
                     ReadFields(file, r);
                 }
-                outcome.records.push_back(Line(ViewOf(r)));
+                outcome.records.push_back(tunario::testing::RecordLine(r));
             }
             outcome.offsets.push_back(ReadOffset(file));
         }

@@ -19,6 +19,7 @@
 #include "search/record_scan.h"
 #include "search/scan_index.h"
 #include "tests/support/record_line.h"
+#include "tests/support/scan_kernel_in_use.h"
 #include "tests/support/temp_directory.h"
 
 namespace tunario {
@@ -46,16 +47,10 @@ std::vector<ReadPath> EveryReadPath() {
     return paths;
 }
 
-// Uses a path's scan kernel while it lives, then the default one again.
-struct KernelInUse {
-    explicit KernelInUse(const ReadPath& path) { UseScanKernel(path.kernel); }
-    ~KernelInUse() { UseScanKernel(RunnableScanKernels().back()); }
-};
-
 // Reads the hits file in the current directory as a search does.
 Outcome ReadAll(HitsFile& file, const ReadPath& path = {}) {
     Outcome outcome;
-    const KernelInUse kernel(path);
+    const testing::ScanKernelInUse kernel(path.kernel);
     try {
         CloseAll(file);
         Open(file);

@@ -17,6 +17,8 @@
 #include "search/record_scan.h"
 #include "search/scan_index.h"
 #include "tests/fuzz/reference_reader.h"
+#include "tests/support/record_line.h"
+#include "tests/support/scan_kernel_in_use.h"
 #include "tests/support/temp_directory.h"
 
 namespace tunario {
@@ -25,17 +27,6 @@ namespace {
 using testing::TempDirectory;
 
 std::string operator""_b(const char* text, std::size_t length) { return std::string(text, length); }
-
-std::string Line(const RecordView& r) {
-    return std::string(r.date) + '|' + std::to_string(r.weeks) + '|' + std::string(r.title) + '|' +
-           std::string(r.artist) + '|' + std::string(r.kind) + '|' + std::string(r.extra);
-}
-
-// Uses `kernel` while it lives, then the default one again.
-struct KernelInUse {
-    explicit KernelInUse(ScanKernel kernel) { UseScanKernel(kernel); }
-    ~KernelInUse() { UseScanKernel(RunnableScanKernels().back()); }
-};
 
 bool operator==(const BlockMasks& a, const BlockMasks& b) {
     return a.quotes == b.quotes && a.commas == b.commas && a.returns == b.returns && a.lineFeeds == b.lineFeeds &&
@@ -83,13 +74,13 @@ std::vector<Scanned> ScanOnce(const std::string& bytes) {
     directory.Write("tunario.del", bytes);
     std::vector<Scanned> results;
     for (ScanKernel kernel : RunnableScanKernels()) {
-        const KernelInUse inUse(kernel);
+        const testing::ScanKernelInUse inUse(kernel);
         HitsFile file;
         Open(file);
         AtEnd(file);  // fills the buffer
         std::string record;
         ScanRecord(file, [&](const RecordView& view) {
-            record = Line(view);
+            record = testing::RecordLine(view);
             return true;
         });
         results.push_back({record, ReadOffset(file)});
@@ -198,7 +189,7 @@ reference::Outcome ReadEvery(std::size_t bufferSize, bool fieldsOnly) {
             } else {
                 ReadRecord(file, record);
             }
-            outcome.records.push_back(Line(ViewOf(record)));
+            outcome.records.push_back(testing::RecordLine(record));
             outcome.offsets.push_back(ReadOffset(file));
         }
     } catch (const ProgramEnd& end) {
@@ -219,7 +210,7 @@ TEST(RecordScanTest, EveryPathReadsAsThePlainGrammar) {
             SCOPED_TRACE(::testing::PrintToString(bytes) + ", buffer " + std::to_string(bufferSize));
             EXPECT_EQ(ReadEvery(bufferSize, true), expected) << "field by field";
             for (ScanKernel kernel : RunnableScanKernels()) {
-                const KernelInUse inUse(kernel);
+                const testing::ScanKernelInUse inUse(kernel);
                 EXPECT_EQ(ReadEvery(bufferSize, false), expected) << ScanKernelName(kernel);
             }
         }
