@@ -32,6 +32,7 @@
 #include "console/failure.h"
 #include "search/hits_file.h"
 #include "search/read_record_if.h"
+#include "search/record_skip.h"
 #include "search/scan_index.h"
 #include "search/text_match.h"
 
@@ -92,14 +93,21 @@ std::uint64_t Search(const std::string& path, const std::string* upperKey) {
     std::uint64_t count = 0;
     try {
         Open(file, path.c_str());
-        while (!AtEnd(file)) {
-            if (upperKey == nullptr) {
+        if (upperKey == nullptr) {
+            while (!AtEnd(file)) {
                 ReadRecord(file, record);
                 ++count;
-            } else if (tunario::ReadRecordIf(file, record, [&](const tunario::RecordView& view) {
-                           return tunario::ContainsUpperCased(view.artist, *upperKey);
-                       })) {
-                ++count;
+            }
+        } else {
+            const tunario::KeyFilter filter = tunario::FilterFor(tunario::RecordField::Artist, *upperKey);
+            for (;;) {
+                tunario::SkipRecordsWithout(file, filter);
+                if (AtEnd(file)) break;
+                if (tunario::ReadRecordIf(file, record, [&](const tunario::RecordView& view) {
+                        return tunario::ContainsUpperCased(view.artist, *upperKey);
+                    })) {
+                    ++count;
+                }
             }
         }
     } catch (const tunario::ProgramEnd& end) {

@@ -5,6 +5,7 @@
 // processor has it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -25,6 +26,14 @@ struct BlockMasks {
     std::uint64_t blanks = 0;
     std::uint64_t tabs = 0;
     std::uint64_t controls = 0;  // NUL, which the reader drops, and 1Ah, which ends the data
+};
+
+// A test of one byte of a text against one of a key, `offset` bytes on:
+// passed when (byte & mask) == value. Mask and value 0 pass every byte.
+struct ByteTest {
+    unsigned char mask = 0;
+    unsigned char value = 0;
+    std::size_t offset = 0;  // below 64
 };
 
 // Bit i is set when an odd number of the bits 0 to i of `quotes` are set:
@@ -56,6 +65,29 @@ struct PortableKernel {
     }
     static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
     static constexpr bool kCountsBits = false;  // no instruction for it everywhere
+    static constexpr bool kDeposits = false;
+
+    static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
+        std::uint64_t bits = 0;
+        for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{block[i] == wanted} << i;
+        return bits;
+    }
+    static std::uint64_t Digits(const unsigned char* block) {
+        std::uint64_t bits = 0;
+        for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{block[i] - unsigned{'0'} < 10} << i;
+        return bits;
+    }
+    // Bit i is set when the bytes at i plus each test's offset pass the
+    // three tests; reads up to block[63 + the largest offset].
+    static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
+        std::uint64_t bits = 0;
+        for (unsigned i = 0; i < 64; ++i) {
+            bool passed = true;
+            for (const ByteTest& test : tests) passed = passed && (block[i + test.offset] & test.mask) == test.value;
+            bits |= std::uint64_t{passed} << i;
+        }
+        return bits;
+    }
 };
 
 #if defined(__SSE2__)
@@ -81,14 +113,51 @@ struct Sse2Kernel {
     }
     static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
     static constexpr bool kCountsBits = false;  // POPCNT came after SSE2
+    static constexpr bool kDeposits = false;    // and PDEP later still
+
+    static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
+        return Bits(block,
+                    [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(wanted))); });
+    }
+    static std::uint64_t Digits(const unsigned char* block) {
+        return Bits(block, [](__m128i bytes) {
+            // Signed comparisons: bytes from 80h are below '0'.
+            return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                 _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
+        });
+    }
+    static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            __m128i passed = _mm_set1_epi8(-1);
+            for (const ByteTest& test : tests) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k + test.offset));
+                const __m128i masked = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(test.mask)));
+                passed = _mm_and_si128(passed, _mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(test.value))));
+            }
+            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(passed))} << (16 * k);
+        }
+        return bits;
+    }
+
+private:
+    template <typename Test>
+    static std::uint64_t Bits(const unsigned char* block, Test test) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+            bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(test(bytes)))} << (16 * k);
+        }
+        return bits;
+    }
 };
 
 #endif
 
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
 
-// Compiled for AVX2, carry-less multiplication, POPCNT and BMI whatever the
-// build's target; run only where the processor has them.
+// Compiled for AVX2, carry-less multiplication, POPCNT, BMI and BMI2
+// whatever the build's target; run only where the processor has them.
 struct Avx2Kernel {
     [[gnu::target("avx2")]] static BlockMasks Scan(const unsigned char* block) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
@@ -116,12 +185,52 @@ struct Avx2Kernel {
     [[gnu::target("popcnt")]] static int CountBits(std::uint64_t bits) { return __builtin_popcountll(bits); }
     [[gnu::target("bmi")]] static int TrailingZeros(std::uint64_t bits) { return static_cast<int>(_tzcnt_u64(bits)); }
 
+    // The bits of `pattern` put, in order, where `mask` has its bits: one
+    // PDEP (run only where it is a fast instruction).
+    static constexpr bool kDeposits = true;
+    [[gnu::target("bmi2")]] static std::uint64_t Deposit(std::uint64_t pattern, std::uint64_t mask) {
+        return _pdep_u64(pattern, mask);
+    }
+
+    [[gnu::target("avx2")]] static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+        return Bits(low, high, static_cast<char>(wanted));
+    }
+    [[gnu::target("avx2")]] static std::uint64_t Digits(const unsigned char* block) {
+        return Join(DigitBytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block))),
+                    DigitBytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32))));
+    }
+    [[gnu::target("avx2")]] static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
+        __m256i low = _mm256_set1_epi8(-1);
+        __m256i high = low;
+        for (const ByteTest& test : tests) {
+            const __m256i mask = _mm256_set1_epi8(static_cast<char>(test.mask));
+            const __m256i value = _mm256_set1_epi8(static_cast<char>(test.value));
+            const unsigned char* const at = block + test.offset;
+            const __m256i lowBytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            const __m256i highBytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+            low = _mm256_and_si256(low, _mm256_cmpeq_epi8(_mm256_and_si256(lowBytes, mask), value));
+            high = _mm256_and_si256(high, _mm256_cmpeq_epi8(_mm256_and_si256(highBytes, mask), value));
+        }
+        return Join(low, high);
+    }
+
 private:
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i DigitBytes(__m256i bytes) {
+        // Signed comparisons: bytes from 80h are below '0'.
+        return _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8('0' - 1)),
+                                _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), bytes));
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Join(__m256i low, __m256i high) {
+        const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+        const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
+        return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
+    }
+
     [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Bits(__m256i low, __m256i high, char byte) {
         const __m256i wanted = _mm256_set1_epi8(byte);
-        const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted)));
-        const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted)));
-        return std::uint64_t{lowBits} | std::uint64_t{highBits} << 32;
+        return Join(_mm256_cmpeq_epi8(low, wanted), _mm256_cmpeq_epi8(high, wanted));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "search/block_masks.h"
+#include "search/block_shape.h"
 #include "search/hits_file.h"
 
 namespace tunario {
@@ -13,25 +14,6 @@ namespace {
 constexpr std::size_t kBlock = ScanIndex::kBlock;
 
 static_assert(kHitsBufferPadding >= kBlock, "a block can be read from any byte of the data");
-
-// Bits 0 to `count` - 1, `count` below 64.
-std::uint64_t BitsBelow(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
-
-// `a` + `b` + `carry`; whether it carries out of the top bit. (One add with
-// carry on x86-64.)
-bool AddWithCarry(std::uint64_t a, std::uint64_t b, bool carry, std::uint64_t& sum) {
-#if defined(__x86_64__)
-    unsigned long long result;
-    const bool out = _addcarry_u64(carry, a, b, &result) != 0;
-    sum = result;
-    return out;
-#else
-    std::uint64_t partial;
-    const bool first = __builtin_add_overflow(a, b, &partial);
-    const bool second = __builtin_add_overflow(partial, std::uint64_t{carry}, &sum);
-    return first || second;
-#endif
-}
 
 // Appends the positions of the set bits of `bits`, a block at `base`, to
 // `out` at `count`. Blocks hold from none to a few dozen separators and a
@@ -57,60 +39,26 @@ inline void Flatten(std::uint64_t bits, std::size_t base, std::uint32_t* out, un
     }
 }
 
-// What carries over from one block to the next, held in registers while a
-// batch of blocks is indexed: bit 63 of some of the block's masks, and the
-// carries of additions.
-struct Carries {
-    std::uint64_t inside, returns, stops, closers, blanks;
-    bool blanksFromStart, blanksFromCloser, mark;
-};
-
-// One block at `base`, of which the bits in `valid` are file data.
 template <typename Kernel>
-inline void IndexBlock(Carries& before, const unsigned char* buffer, std::size_t base, std::uint64_t valid,
-                       ScanIndex& index, unsigned& count, unsigned& markedCount, unsigned& trimsCount) {
+inline void IndexBlock(ShapeCarries& before, bool& markBefore, const unsigned char* buffer, std::size_t base,
+                       std::uint64_t valid, ScanIndex& index, unsigned& count, unsigned& markedCount,
+                       unsigned& trimsCount) {
     const BlockMasks masks = Kernel::Scan(buffer + base);
-    const std::uint64_t inside = Kernel::InsideQuotes(masks.quotes) ^ before.inside;
-    before.inside = static_cast<std::uint64_t>(static_cast<std::int64_t>(inside) >> 63);
-    const std::uint64_t returns = masks.returns & ~inside;
-    const std::uint64_t separators = (masks.commas | masks.returns) & ~inside;
-    // The LF of a CR LF pair belongs to the separator; any other LF outside
-    // quotes is dropped from its field.
-    const std::uint64_t lineEnds = masks.lineFeeds & ((returns << 1) | (before.returns >> 63));
-    const std::uint64_t strays = masks.lineFeeds & ~inside & ~lineEnds;
-    const std::uint64_t stops = separators | lineEnds;
-    const std::uint64_t starts = ((stops << 1) | (before.stops >> 63)) & ~lineEnds;
-    // The first byte other than a blank of each field, and after each
-    // closing quote: blank runs are carried by additions.
-    std::uint64_t firstBytes;
-    before.blanksFromStart = AddWithCarry(starts, masks.blanks, before.blanksFromStart, firstBytes);
-    firstBytes &= ~masks.blanks;
-    const std::uint64_t closers = masks.quotes & ~inside;
-    std::uint64_t afterClosers;
-    before.blanksFromCloser =
-        AddWithCarry((closers << 1) | (before.closers >> 63), masks.blanks, before.blanksFromCloser, afterClosers);
-    afterClosers &= ~masks.blanks;
-
-    // A field is marked for a closer look when it holds a NUL or an LF that
-    // it drops, a 1Ah, a quote outside quotes other than its first byte
-    // after blanks (which opens a quoted text), or anything but blanks after
-    // a closing quote. The marks are carried up to the field's separator by
-    // an addition.
-    const std::uint64_t marks =
-        masks.controls | strays | (masks.quotes & inside & ~firstBytes) | (afterClosers & ~separators);
+    const std::uint64_t blanksBefore = before.blanks;
+    const BlockShape shape = ShapeOf<Kernel>(masks, before);
+    // A field is marked for a closer look when it holds a NUL, a 1Ah or a
+    // byte that may part the fields otherwise. The marks are carried up to
+    // the field's separator by an addition.
+    const std::uint64_t marks = masks.controls | DoubtfulBytes(masks, shape);
     std::uint64_t carried;
-    before.mark = AddWithCarry(marks, ~separators, before.mark, carried);
+    markBefore = AddWithCarry(marks, ~shape.separators, markBefore, carried);
     // Blanks and TABs to drop around a value: at the start of a field, and
     // blanks right before a separator.
-    const std::uint64_t trims = (((masks.blanks | masks.tabs) & starts & ~stops) |
-                                 (((masks.blanks << 1) | (before.blanks >> 63)) & separators)) &
+    const std::uint64_t trims = (((masks.blanks | masks.tabs) & shape.starts & ~(shape.separators | shape.lineEnds)) |
+                                 (FollowingBytes(masks.blanks, blanksBefore) & shape.separators)) &
                                 valid;
-    before.returns = returns;
-    before.stops = stops;
-    before.closers = closers;
-    before.blanks = masks.blanks;
 
-    const std::uint64_t kept = separators & valid;
+    const std::uint64_t kept = shape.separators & valid;
     Flatten<Kernel>(kept, base, index.ends, count);
     const std::uint64_t markedEnds = carried & kept;
     if (markedEnds != 0) Flatten<Kernel>(markedEnds, base, index.marked, markedCount);
@@ -138,8 +86,8 @@ inline void ExtendWith(HitsFile& file) {
     unsigned trimsCount = index.trimsCount - index.trimsNext;
     if (trimsCount != 0) std::memmove(index.trims, index.trims + index.trimsNext, trimsCount * sizeof index.trims[0]);
 
-    Carries before{index.insideBefore, index.returnsBefore,   index.stopsBefore,      index.closersBefore,
-                   index.blanksBefore, index.blanksFromStart, index.blanksFromCloser, index.markBefore};
+    ShapeCarries before = index.carries;
+    bool markBefore = index.markBefore;
     const unsigned char* const buffer = file.buffer.get();
     std::size_t base = index.scanned;
     bool stopped = false;
@@ -148,7 +96,7 @@ inline void ExtendWith(HitsFile& file) {
         stopped = left <= kBlock;  // the last block of the buffer's data
         if (left != 0) {
             const std::uint64_t valid = left >= kBlock ? ~std::uint64_t{0} : BitsBelow(left);
-            IndexBlock<Kernel>(before, buffer, base, valid, index, count, markedCount, trimsCount);
+            IndexBlock<Kernel>(before, markBefore, buffer, base, valid, index, count, markedCount, trimsCount);
         }
     }
     index.scanned = base;
@@ -161,14 +109,8 @@ inline void ExtendWith(HitsFile& file) {
     index.trimsNext = 0;
     index.trimsCount = trimsCount;
     index.trims[trimsCount] = ~std::uint32_t{0};
-    index.insideBefore = before.inside;
-    index.returnsBefore = before.returns;
-    index.stopsBefore = before.stops;
-    index.closersBefore = before.closers;
-    index.blanksBefore = before.blanks;
-    index.blanksFromStart = before.blanksFromStart;
-    index.blanksFromCloser = before.blanksFromCloser;
-    index.markBefore = before.mark;
+    index.carries = before;
+    index.markBefore = markBefore;
 }
 
 // Each kernel's batch is compiled as one function, its kernel inlined; the
@@ -199,13 +141,7 @@ void RestartScanIndex(HitsFile& file) {
     index.marked[0] = ~std::uint32_t{0};
     index.trimsNext = index.trimsCount = 0;
     index.trims[0] = ~std::uint32_t{0};
-    index.insideBefore = 0;
-    index.returnsBefore = 0;
-    index.stopsBefore = std::uint64_t{1} << 63;  // the record's first field starts at its first byte
-    index.closersBefore = 0;
-    index.blanksBefore = 0;
-    index.blanksFromStart = false;
-    index.blanksFromCloser = false;
+    index.carries = ShapeCarries{};  // the record's first field starts at its first byte
     index.markBefore = false;
 }
 
@@ -231,8 +167,11 @@ std::vector<ScanKernel> RunnableScanKernels() {
 #endif
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     __builtin_cpu_init();  // may run before the library's own initialisation
+    // AMD's processors before Zen 3 run PDEP in microcode, dozens of times
+    // slower: the SSE2 kernel serves them better.
+    const bool slowDeposit = __builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h");
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("popcnt")) {
+        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && !slowDeposit) {
         kernels.push_back(ScanKernel::kAvx2);
     }
 #endif

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/shape_carries.h"
+
 namespace tunario {
 
 struct HitsFile;
@@ -40,17 +42,8 @@ struct ScanIndex {
     unsigned trimsNext = 0;
     unsigned trimsCount = 0;
 
-    // What carries over from one block to the next: whether the block
-    // before ended inside quotes (all ones if so), some of its masks (their
-    // bit 63 is its last byte), and the carries of additions.
-    std::uint64_t insideBefore = 0;
-    std::uint64_t returnsBefore = 0;  // separating CRs
-    std::uint64_t stopsBefore = 0;    // bytes that end a field: separators and the LFs of CR LF pairs
-    std::uint64_t closersBefore = 0;  // closing quotes
-    std::uint64_t blanksBefore = 0;
-    bool blanksFromStart = false;   // a run of blanks from a field's start goes on
-    bool blanksFromCloser = false;  // a run of blanks after a closing quote goes on
-    bool markBefore = false;        // a field marked for a closer look goes on
+    ShapeCarries carries;     // what carries over from one block to the next
+    bool markBefore = false;  // a field marked for a closer look goes on
 };
 
 // Starts the index afresh at the file's position: the next record's start.

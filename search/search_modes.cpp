@@ -5,6 +5,7 @@
 #include "console/line_input.h"
 #include "console/number_text.h"
 #include "search/read_record_if.h"
+#include "search/record_skip.h"
 #include "search/result_listing.h"
 #include "search/screen_layout.h"
 #include "search/text_match.h"
@@ -38,15 +39,18 @@ std::string ReadAnswer(TextConsole& console) {
     return ReadLine(console, "");
 }
 
-// Lists every record of the file that `matches`, in file order, then the totals.
+// Lists every record of the file that `matches`, in file order, then the
+// totals. A text search also names its key, so that the records whose field
+// cannot hold it are passed over without being read.
 template <typename Match>
-void ListMatches(TextConsole& console, SearchSession& session, Match matches) {
+void ListMatches(TextConsole& console, SearchSession& session, Match matches, const KeyFilter* filter = nullptr) {
     ListingHeader(console, session.caption, session.totals);
     Flush(console);  // the caption shows while a large file is read
-    while (!AtEnd(session.hitsFile)) {
-        if (ReadRecordIf(session.hitsFile, session.record, matches)) {
-            ListingRow(console, session.record, session.totals);
-        }
+    HitsFile& file = session.hitsFile;
+    for (;;) {
+        if (filter != nullptr) SkipRecordsWithout(file, *filter);
+        if (AtEnd(file)) break;
+        if (ReadRecordIf(file, session.record, matches)) ListingRow(console, session.record, session.totals);
     }
     TotalsScreen(console, session.totals);
 }
@@ -54,13 +58,15 @@ void ListMatches(TextConsole& console, SearchSession& session, Match matches) {
 // The artist and title searches: the typed text upper-cased must occur in the
 // upper-cased field.
 void TextSearch(TextConsole& console, SearchSession& session, std::string_view promptLine,
-                std::string_view RecordView::*field) {
+                std::string_view RecordView::*field, RecordField searched) {
     BeginSearch(console, session, promptLine);
     const std::string typed = ReadAnswer(console);
     if (typed.empty()) return;
     const std::string key = UpperCaseAZ(typed);
     session.caption = std::string(kCaptionStart) + key;
-    ListMatches(console, session, [&](const RecordView& record) { return ContainsUpperCased(record.*field, key); });
+    const KeyFilter filter = FilterFor(searched, key);
+    ListMatches(
+        console, session, [&](const RecordView& record) { return ContainsUpperCased(record.*field, key); }, &filter);
 }
 
 std::string_view LastTwo(std::string_view text) { return text.size() <= 2 ? text : text.substr(text.size() - 2); }
@@ -68,11 +74,11 @@ std::string_view LastTwo(std::string_view text) { return text.size() <= 2 ? text
 }  // namespace
 
 void ArtistSearch(TextConsole& console, SearchSession& session) {
-    TextSearch(console, session, ArtistPromptLine, &RecordView::artist);
+    TextSearch(console, session, ArtistPromptLine, &RecordView::artist, RecordField::Artist);
 }
 
 void TitleSearch(TextConsole& console, SearchSession& session) {
-    TextSearch(console, session, TitlePromptLine, &RecordView::title);
+    TextSearch(console, session, TitlePromptLine, &RecordView::title, RecordField::Title);
 }
 
 void YearSearch(TextConsole& console, SearchSession& session) {

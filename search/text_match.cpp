@@ -13,19 +13,6 @@ unsigned char UpperCase(unsigned char byte) {
     return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
-// A byte of the text is compared with a byte of the key under a mask: for a
-// letter the mask drops the bit that tells a from A, so both cases match;
-// any other key byte must match exactly (without the bit "@" would match "`").
-struct FoldedByte {
-    unsigned char mask;
-    unsigned char value;
-};
-
-FoldedByte Folded(unsigned char keyByte) {
-    if (keyByte >= 'A' && keyByte <= 'Z') return {0xDF, keyByte};
-    return {0xFF, keyByte};
-}
-
 }  // namespace
 
 std::string UpperCaseAZ(std::string_view text) {

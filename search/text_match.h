@@ -7,6 +7,20 @@
 
 namespace tunario {
 
+// How a byte of an upper-cased key matches a byte of a text: when (byte &
+// mask) == value. For a letter the mask drops the bit that tells a from A, so
+// both cases match; any other key byte must match exactly (without the bit
+// "@" would match "`").
+struct FoldedByte {
+    unsigned char mask;
+    unsigned char value;
+};
+
+inline FoldedByte Folded(unsigned char upperKeyByte) {
+    if (upperKeyByte >= 'A' && upperKeyByte <= 'Z') return {0xDF, upperKeyByte};
+    return {0xFF, upperKeyByte};
+}
+
 // `text` with a to z turned into A to Z.
 std::string UpperCaseAZ(std::string_view text);
 

@@ -5,7 +5,9 @@
 // plain byte-by-byte reading of the grammar (reference_reader.h): through
 // the record scan with each of its kernels, through the field-by-field
 // reader alone, through buffers of every size, and when only some records
-// are wanted (as a search reads them).
+// are wanted (as a search reads them). A text search, which passes over the
+// records whose field cannot hold its key, lists the records, and stops
+// where and how, that the field-by-field reader gives.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/failure.h"
@@ -22,7 +25,9 @@
 #include "search/hits_file.h"
 #include "search/read_record_if.h"
 #include "search/record_scan.h"
+#include "search/record_skip.h"
 #include "search/scan_index.h"
+#include "search/text_match.h"
 #include "tests/fuzz/reference_reader.h"
 #include "tests/support/record_line.h"
 
@@ -113,6 +118,71 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
     return outcome;
 }
 
+// A text search for `upperKey` in `field`: the records it lists, then where
+// the reading stopped. Without `skip` every record is read by the
+// field-by-field reader.
+Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::string& upperKey, bool skip) {
+    Outcome outcome;
+    HitsFile file;
+    file.bufferSize = bufferSize;
+    const tunario::KeyFilter filter = tunario::FilterFor(field, upperKey);
+    const auto matches = [&](const HitRecord& r) {
+        return tunario::ContainsUpperCased(field == tunario::RecordField::Title ? r.title : r.artist, upperKey);
+    };
+    try {
+        Open(file, gPath.c_str());
+        HitRecord r;
+        for (;;) {
+            if (skip) tunario::SkipRecordsWithout(file, filter);
+            if (AtEnd(file)) break;
+            if (skip) {
+                if (!ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
+                        return tunario::ContainsUpperCased(
+                            field == tunario::RecordField::Title ? view.title : view.artist, upperKey);
+                    })) {
+                    continue;
+                }
+            } else {
+                ReadFields(file, r);
+                if (!matches(r)) continue;
+            }
+            outcome.records.push_back(tunario::testing::RecordLine(r));
+        }
+    } catch (const ProgramEnd& end) {
+        outcome.failure = end.number;
+    }
+    outcome.offsets.push_back(ReadOffset(file));
+    CloseAll(file);
+    return outcome;
+}
+
+// Keys that the records of the input hold, and one made of its first bytes:
+// a part of the title and of the artist of one of the records.
+std::vector<std::pair<tunario::RecordField, std::string>> SearchKeys(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::pair<tunario::RecordField, std::string>> keys;
+    const std::string head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 3));
+    if (!head.empty()) {
+        keys.emplace_back(tunario::RecordField::Artist, tunario::UpperCaseAZ(head));
+        keys.emplace_back(tunario::RecordField::Title, tunario::UpperCaseAZ(head));
+    }
+    HitsFile file;
+    file.bufferSize = std::max(size + 1, std::size_t{1} << 16);
+    try {
+        Open(file, gPath.c_str());
+        HitRecord r;
+        for (std::size_t n = 0; n <= size % 7 && !AtEnd(file); ++n) ReadFields(file, r);
+        const auto part = [&](const std::string& text) {
+            const std::size_t length = std::min<std::size_t>(text.size(), 1 + size % 5);
+            return tunario::UpperCaseAZ(text.substr((text.size() - length) / 2, length));
+        };
+        if (!r.title.empty()) keys.emplace_back(tunario::RecordField::Title, part(r.title));
+        if (!r.artist.empty()) keys.emplace_back(tunario::RecordField::Artist, part(r.artist));
+    } catch (const ProgramEnd&) {
+    }
+    CloseAll(file);
+    return keys;
+}
+
 void Expect(const Outcome& outcome, const Outcome& expected, const char* what, std::size_t bufferSize) {
     if (outcome == expected) return;
     std::fprintf(stderr, "%s with a buffer of %zu bytes reads differently from the reference\n", what,
@@ -141,6 +211,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::size_t bufferSize : {whole, small}) {
         Expect(ReadAll(bufferSize, Path::kFieldsOnly), expected, "the field-by-field reader", bufferSize);
+    }
+    for (const auto& [field, key] : SearchKeys(data, size)) {
+        const Outcome listed = Search(whole, field, key, false);
+        for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
+            tunario::UseScanKernel(kernel);
+            for (std::size_t bufferSize : {whole, std::size_t{200}}) {
+                Expect(Search(bufferSize, field, key, true), listed, "a text search", bufferSize);
+            }
+        }
     }
     return 0;
 }

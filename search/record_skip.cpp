@@ -1,0 +1,178 @@
+#include "search/record_skip.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "search/block_shape.h"
+#include "search/scan_index.h"
+#include "search/text_match.h"
+#include "search/word_bits.h"
+
+namespace tunario {
+
+namespace {
+
+constexpr std::size_t kBlock = 64;
+
+// A record longer than this is left to the usual reading, which may fail it
+// for a field over the length limit.
+constexpr std::size_t kLongestSkippedRecord = 4096;
+
+static_assert(kHitsBufferPadding >= kBlock - 1, "the key tests read up to 63 bytes past a block");
+
+// Bits j of a word with j % 6 == `rest`.
+constexpr std::uint64_t EverySixth(unsigned rest) {
+    std::uint64_t bits = 0;
+    for (unsigned j = rest; j < 64; j += 6) bits |= std::uint64_t{1} << j;
+    return bits;
+}
+
+// kOrdinals[phase][field]: which of a block's separators (in order) end
+// `field` of a record when the first of them ends field `phase`.
+constexpr auto kOrdinals = [] {
+    std::array<std::array<std::uint64_t, 6>, 6> ordinals{};
+    for (unsigned phase = 0; phase < 6; ++phase) {
+        for (unsigned field = 0; field < 6; ++field) ordinals[phase][field] = EverySixth((field + 6 - phase) % 6);
+    }
+    return ordinals;
+}();
+
+// A block's separators sorted by the field of a record that each ends, the
+// first of them ending field `phase`.
+template <typename Kernel>
+inline std::array<std::uint64_t, 6> SortByField(std::uint64_t separators, unsigned phase) {
+    std::array<std::uint64_t, 6> ending{};
+    if constexpr (Kernel::kDeposits) {
+        for (unsigned field = 0; field < 6; ++field)
+            ending[field] = Kernel::Deposit(kOrdinals[phase][field], separators);
+    } else {
+        for (unsigned field = phase; separators != 0;
+             separators &= separators - 1, field = field == 5 ? 0 : field + 1) {
+            ending[field] |= separators & (~separators + 1);
+        }
+    }
+    return ending;
+}
+
+// The bits that end a run of five set bits of `bits`, the word before
+// being `before`.
+inline std::uint64_t RunsOfFive(std::uint64_t bits, std::uint64_t before) {
+    return bits & ((bits << 1) | (before >> 63)) & ((bits << 2) | (before >> 62)) & ((bits << 3) | (before >> 61)) &
+           ((bits << 4) | (before >> 60));
+}
+
+// Where the record after the separator at `end` starts: after it and, for a
+// CR, the LF after it.
+inline std::size_t After(const unsigned char* buffer, std::size_t end) {
+    return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
+}
+
+// The highest bit set of `bits`, not 0.
+inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std::size_t>(std::countl_zero(bits)); }
+
+// The record scan's blocks, from the file's position on, with what each block
+// makes of the records: which of its separators end which field (by their
+// count from the first record's start), the bytes of every weeks field and
+// of every searched field. A block whose records all pass moves the start of
+// the record in hand past the last record that ends in it; the first byte
+// that a record cannot pass for stops the skip at that record's start.
+template <typename Kernel>
+inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
+    const unsigned char* const buffer = file.buffer.get();
+    const auto searchedField = static_cast<unsigned>(filter.field);
+    std::size_t recordStart = file.position;
+    ShapeCarries before;
+    unsigned phase = 0;  // the field that the block's first separator ends
+    std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, weekDigitsBefore = 0;
+    bool weeksBorrow = false, searchedBorrow = false;
+    // Whole blocks only, and the byte after them data too (an LF may belong
+    // to a CR at a block's end).
+    for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
+        if (base > recordStart + kLongestSkippedRecord) break;
+        const unsigned char* const block = buffer + base;
+        const BlockMasks masks = Kernel::Scan(block);
+        const BlockShape shape = ShapeOf<Kernel>(masks, before);
+        const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
+        phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
+
+        // The weeks fields: one blank or TAB at most, then up to four
+        // digits, which read as the scan reads them and cannot overflow.
+        std::uint64_t weeks;
+        weeksBorrow = SubtractWithBorrow(ending[1], FollowingBytes(ending[0], weeksOpenBefore), weeksBorrow, weeks);
+        weeksOpenBefore = ending[0];
+        weeks &= ~shape.lineEnds;
+        const std::uint64_t weekDigits = Kernel::Digits(block) & weeks;
+        const std::uint64_t leads = shape.starts & (masks.blanks | masks.tabs);
+        std::uint64_t trouble = (weeks & ~weekDigits & ~leads) | RunsOfFive(weekDigits, weekDigitsBefore);
+        weekDigitsBefore = weekDigits;
+
+        // The searched fields: the key may start where its byte tests pass.
+        std::uint64_t searched;
+        searchedBorrow =
+            SubtractWithBorrow(ending[searchedField], FollowingBytes(ending[searchedField - 1], searchedOpenBefore),
+                               searchedBorrow, searched);
+        searchedOpenBefore = ending[searchedField - 1];
+        trouble |= (Kernel::Passing(block, filter.tests) & searched) | DoubtfulBytes(masks, shape);
+        // A 1Ah ends the data; a NUL is dropped from a value, which matters
+        // only in the searched field (and the weeks, which take digits only).
+        if (masks.controls != 0) trouble |= Kernel::Equal(block, kEndOfData) | (masks.controls & searched);
+
+        const std::uint64_t recordEnds = ending[5];
+        if (trouble != 0) {
+            const std::uint64_t endsBefore =
+                recordEnds & BitsBelow(static_cast<std::size_t>(std::countr_zero(trouble)));
+            if (endsBefore != 0) recordStart = After(buffer, base + HighestBit(endsBefore));
+            break;
+        }
+        if (recordEnds != 0) recordStart = After(buffer, base + HighestBit(recordEnds));
+    }
+    file.position = recordStart;
+}
+
+[[gnu::flatten]] void SkipPortable(HitsFile& file, const KeyFilter& filter) { SkipWith<PortableKernel>(file, filter); }
+
+#if defined(__SSE2__)
+[[gnu::flatten]] void SkipSse2(HitsFile& file, const KeyFilter& filter) { SkipWith<Sse2Kernel>(file, filter); }
+#endif
+
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+[[gnu::target("avx2,pclmul,bmi,bmi2,popcnt"), gnu::flatten]] void SkipAvx2(HitsFile& file, const KeyFilter& filter) {
+    SkipWith<Avx2Kernel>(file, filter);
+}
+#endif
+
+ByteTest KeyByteTest(std::string_view upperKey, std::size_t offset) {
+    const FoldedByte folded = Folded(static_cast<unsigned char>(upperKey[offset]));
+    return {folded.mask, folded.value, offset};
+}
+
+}  // namespace
+
+KeyFilter FilterFor(RecordField field, std::string_view upperKey) {
+    KeyFilter filter{field, {}};
+    if (!upperKey.empty()) filter.tests[0] = KeyByteTest(upperKey, 0);
+    if (upperKey.size() >= 2) filter.tests[1] = KeyByteTest(upperKey, 1);
+    if (upperKey.size() >= 3) filter.tests[2] = KeyByteTest(upperKey, std::min<std::size_t>(upperKey.size() - 1, 63));
+    return filter;
+}
+
+void SkipRecordsWithout(HitsFile& file, const KeyFilter& filter) {
+    const ScanIndex& index = file.scanIndex;
+    if (index.from == file.position && index.count - index.next >= 6) return;
+    switch (ScanKernelInUse()) {
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+    case ScanKernel::kAvx2:
+        return SkipAvx2(file, filter);
+#endif
+#if defined(__SSE2__)
+    case ScanKernel::kSse2:
+        return SkipSse2(file, filter);
+#endif
+    default:
+        return SkipPortable(file, filter);
+    }
+}
+
+}  // namespace tunario

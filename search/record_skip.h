@@ -1,0 +1,36 @@
+// Passing over the records that a text search cannot want, without listing
+// their fields: most records of a search are of this kind, and a record is
+// passed once the scan of its blocks shows that it reads as the scan takes
+// it, that nothing in it can end the reading, and that the searched field
+// cannot hold the key.
+#pragma once
+
+#include <string_view>
+
+#include "search/block_masks.h"
+#include "search/field_reader.h"
+#include "search/hits_file.h"
+
+namespace tunario {
+
+// What a text search looks for, as tests on the bytes of the searched field
+// (the title or the artist): the key's first byte, its second, and its last
+// (or the one 63 bytes on, for a longer key), each at its distance from the
+// first. Where they do not all pass, the key does not start.
+struct KeyFilter {
+    RecordField field;
+    ByteTest tests[3];
+};
+
+KeyFilter FilterFor(RecordField field, std::string_view upperKey);
+
+// Passes over the records from the file's position on that cannot be wanted
+// (their `field` cannot hold the key) and that the scan would read whole,
+// without a failure: it stops at the first record it cannot vouch for, and
+// at the last few of the buffer's data, which the reading then takes as
+// usual. Passes nothing while the scan index holds the next record ready,
+// so that where many records need a closer look the index is not built
+// twice over.
+void SkipRecordsWithout(HitsFile& file, const KeyFilter& filter);
+
+}  // namespace tunario

@@ -1,0 +1,170 @@
+// Passing over the records a text search cannot want: the skip passes the
+// shapes it can vouch for and stops at the start of the first record it
+// cannot, with every kernel; and a search that skips lists the records, and
+// ends with the failure, that reading every record field by field gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "search/field_reader.h"
+#include "search/hits_file.h"
+#include "search/read_record_if.h"
+#include "search/record_skip.h"
+#include "search/scan_index.h"
+#include "search/text_match.h"
+#include "tests/support/case_table.h"
+#include "tests/support/record_line.h"
+#include "tests/support/scan_kernel_in_use.h"
+#include "tests/support/temp_directory.h"
+
+namespace tunario {
+namespace {
+
+using testing::TempDirectory;
+
+std::string operator""_b(const char* text, std::size_t length) { return std::string(text, length); }
+
+const std::string kPlainRecord = "08/04/58,2,Poor Little Fool,Ricky Nelson,s,Imperial\r\n";
+
+std::string Repeated(const std::string& record, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += record;
+    return bytes;
+}
+
+struct SkipCase {
+    const char* name;
+    std::string record;  // between plain records
+    RecordField field;
+    const char* upperKey;
+    bool passed;  // the skip goes past it; otherwise it stops at its start
+};
+
+const SkipCase kSkipCases[] = {
+    {"a plain record", kPlainRecord, RecordField::Artist, "ZQX", true},
+    {"the key's bytes in the artist", "d,1,t,The Zqx Band,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"the key's bytes in the title", "d,1,Zqx,a,s,x\r\n", RecordField::Title, "ZQX", false},
+    {"the key in another field than the searched one", "d,1,Zqx,a,s,Zqx\r\n", RecordField::Artist, "ZQX", true},
+    {"the key's first two bytes without its last", "d,1,t,Zqa Zq,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"a key of one byte", "d,1,t,Alvin,s,x\r\n", RecordField::Artist, "V", false},
+    {"a quoted artist holding the key", "d,1,t, \"Zqx, and Co\" ,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a quoted title with a comma", "d,1,\"Yes, Sir\",a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"blanks before a quoted artist", "d, 1, \"t\",  \"a\" , s, x\r\n", RecordField::Artist, "ZQX", true},
+    {"a CR LF inside quotes", "d,1,\"t\r\nu\",a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"a CR-only line end", "d,1,t,a,s,x\r", RecordField::Artist, "ZQX", true},
+    {"weeks of four digits", "d,1234,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"weeks of five digits, which may overflow", "d,12345,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"empty weeks", "d,,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"a blank before the weeks", "d, 2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"a TAB before the weeks", "d,\t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"two blanks before the weeks", "d,  2,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a blank after the weeks, which may start a field", "d,2 ,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a letter in the weeks", "d,2E4,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
+    {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
+    {"a NUL in the weeks", "d,1\0,t,a,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
+    {"a 1Ah, which ends the data", "d,1,t,a,s,x\x1A\r\n", RecordField::Artist, "ZQX", false},
+    {"an LF alone, which the title drops", "d,1,t\nu,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a quote inside an unquoted title", "d,1,Say \"Hi\",a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a byte after a closing quote", "d,1,\"t\"u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a record over 4 KiB", "d,1," + std::string(5000, 't') + ",a,s,x\r\n", RecordField::Artist, "ZQX", false},
+};
+
+TEST(RecordSkipTest, PassesWhatItCanVouchForAndStopsAtTheRest) {
+    testing::ForEachCase(kSkipCases, [](const SkipCase& c) {
+        const std::string before = Repeated(kPlainRecord, 20);
+        TempDirectory directory;
+        directory.Write("tunario.del", before + c.record + Repeated(kPlainRecord, 20));
+        for (ScanKernel kernel : RunnableScanKernels()) {
+            SCOPED_TRACE(ScanKernelName(kernel));
+            const testing::ScanKernelInUse inUse(kernel);
+            HitsFile file;
+            Open(file);
+            ASSERT_FALSE(AtEnd(file));  // fills the buffer
+            SkipRecordsWithout(file, FilterFor(c.field, c.upperKey));
+            if (c.passed) {
+                EXPECT_GT(file.position, before.size() + c.record.size());
+            } else {
+                EXPECT_EQ(file.position, before.size());
+            }
+            CloseAll(file);
+        }
+    });
+}
+
+struct Listing {
+    std::vector<std::string> records;
+    int failure = 0;
+    bool operator==(const Listing&) const = default;
+};
+
+// A search of the hits file in the current directory for `upperKey` in
+// `field`: with the skip and the record scan, or reading every record field
+// by field.
+Listing Search(RecordField field, const std::string& upperKey, std::size_t bufferSize, bool skip) {
+    const auto matches = [&](const RecordView& view) {
+        return ContainsUpperCased(field == RecordField::Title ? view.title : view.artist, upperKey);
+    };
+    const KeyFilter filter = FilterFor(field, upperKey);
+    Listing listing;
+    HitsFile file;
+    file.bufferSize = bufferSize;
+    try {
+        Open(file);
+        HitRecord record;
+        for (;;) {
+            if (skip) SkipRecordsWithout(file, filter);
+            if (AtEnd(file)) break;
+            if (skip) {
+                if (!ReadRecordIf(file, record, matches)) continue;
+            } else {
+                ReadFields(file, record);
+                if (!matches(ViewOf(record))) continue;
+            }
+            listing.records.push_back(testing::RecordLine(record));
+        }
+    } catch (const ProgramEnd& end) {
+        listing.failure = end.number;
+    }
+    CloseAll(file);
+    return listing;
+}
+
+TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
+    // Every shape of the table in one file, between plain records, then
+    // endings that fail the reading or end the data.
+    std::string shapes;
+    for (const SkipCase& c : kSkipCases) shapes += Repeated(kPlainRecord, 3) + c.record;
+    const std::string files[] = {
+        shapes,
+        shapes + "d,1,t,a,s",                          // cut short
+        shapes + "d,99999,t,a,s,x\r\n",                // overflow
+        shapes + "\r\n \r\n\0"_b,                      // a blank tail
+        Repeated("d,1,t,\"Zqx, Ltd\",s,x\r\n", 300),   // every record a match
+        Repeated(kPlainRecord, 2000) + "\x1A" + kPlainRecord,
+    };
+    const std::pair<RecordField, const char*> searches[] = {
+        {RecordField::Artist, "ZQX"}, {RecordField::Title, "ZQX"}, {RecordField::Artist, "E"},
+        {RecordField::Title, "FOOL"}, {RecordField::Artist, "RICKY NELSON"},
+    };
+    for (const std::string& bytes : files) {
+        TempDirectory directory;
+        directory.Write("tunario.del", bytes);
+        for (const auto& [field, key] : searches) {
+            SCOPED_TRACE(key);
+            const Listing expected = Search(field, key, kHitsBufferSize, false);
+            for (ScanKernel kernel : RunnableScanKernels()) {
+                SCOPED_TRACE(ScanKernelName(kernel));
+                const testing::ScanKernelInUse inUse(kernel);
+                for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{100}, std::size_t{200}}) {
+                    EXPECT_EQ(Search(field, key, bufferSize, true), expected) << "buffer of " << bufferSize;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tunario
