@@ -1,8 +1,8 @@
 // Bit masks of the bytes that shape a record, 64 bytes at a time: bit i of
-// each mask tells about byte i of the block. Three kernels compute them: byte
+// each mask tells about byte i of the block. Four kernels compute them: byte
 // by byte on any machine, sixteen bytes at a time with SSE2 (every x86-64),
-// and thirty-two at a time with AVX2, which the record scan uses where the
-// processor has it.
+// thirty-two at a time with AVX2 and the whole block at once with AVX-512,
+// the last two where the processor has them.
 #pragma once
 
 #include <cstddef>
@@ -231,6 +231,45 @@ private:
     [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Bits(__m256i low, __m256i high, char byte) {
         const __m256i wanted = _mm256_set1_epi8(byte);
         return Join(_mm256_cmpeq_epi8(low, wanted), _mm256_cmpeq_epi8(high, wanted));
+    }
+};
+
+// Compiled for AVX-512 (byte instructions) besides what the AVX2 kernel
+// needs: each mask comes from one comparison of the whole block.
+struct Avx512Kernel : Avx2Kernel {
+    [[gnu::target("avx512f,avx512bw")]] static BlockMasks Scan(const unsigned char* block) {
+        const __m512i bytes = _mm512_loadu_si512(block);
+        BlockMasks masks;
+        masks.quotes = Bits(bytes, '"');
+        masks.commas = Bits(bytes, ',');
+        masks.returns = Bits(bytes, '\r');
+        masks.lineFeeds = Bits(bytes, '\n');
+        masks.blanks = Bits(bytes, ' ');
+        masks.tabs = Bits(bytes, '\t');
+        masks.controls = Bits(bytes, 0) | Bits(bytes, 0x1A);
+        return masks;
+    }
+    [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
+        return Bits(_mm512_loadu_si512(block), static_cast<char>(wanted));
+    }
+    [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Digits(const unsigned char* block) {
+        const __m512i offsets = _mm512_sub_epi8(_mm512_loadu_si512(block), _mm512_set1_epi8('0'));
+        return _cvtmask64_u64(_mm512_cmplt_epu8_mask(offsets, _mm512_set1_epi8(10)));
+    }
+    [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Passing(const unsigned char* block,
+                                                                     const ByteTest (&tests)[3]) {
+        __mmask64 passed = _cvtu64_mask64(~std::uint64_t{0});
+        for (const ByteTest& test : tests) {
+            const __m512i bytes = _mm512_loadu_si512(block + test.offset);
+            const __m512i masked = _mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(test.mask)));
+            passed = _mm512_mask_cmpeq_epi8_mask(passed, masked, _mm512_set1_epi8(static_cast<char>(test.value)));
+        }
+        return _cvtmask64_u64(passed);
+    }
+
+private:
+    [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static std::uint64_t Bits(__m512i bytes, char byte) {
+        return _cvtmask64_u64(_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(byte)));
     }
 };
 

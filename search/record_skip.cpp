@@ -78,10 +78,13 @@ inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std:
 // of every searched field. A block whose records all pass moves the start of
 // the record in hand past the last record that ends in it; the first byte
 // that a record cannot pass for stops the skip at that record's start.
-template <typename Kernel>
+template <typename Kernel, RecordField kSearched>
 inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
+    static_assert(kSearched == RecordField::Title || kSearched == RecordField::Artist);
+    constexpr auto searchedField = static_cast<unsigned>(kSearched);
+    // A copy the loop's stores cannot touch, so that the tests stay in registers.
+    const KeyFilter key = filter;
     const unsigned char* const buffer = file.buffer.get();
-    const auto searchedField = static_cast<unsigned>(filter.field);
     std::size_t recordStart = file.position;
     ShapeCarries before;
     unsigned phase = 0;  // the field that the block's first separator ends
@@ -114,7 +117,7 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
             SubtractWithBorrow(ending[searchedField], FollowingBytes(ending[searchedField - 1], searchedOpenBefore),
                                searchedBorrow, searched);
         searchedOpenBefore = ending[searchedField - 1];
-        trouble |= (Kernel::Passing(block, filter.tests) & searched) | DoubtfulBytes(masks, shape);
+        trouble |= (Kernel::Passing(block, key.tests) & searched) | DoubtfulBytes(masks, shape);
         // A 1Ah ends the data; a NUL is dropped from a value, which matters
         // only in the searched field (and the weeks, which take digits only).
         if (masks.controls != 0) trouble |= Kernel::Equal(block, kEndOfData) | (masks.controls & searched);
@@ -131,15 +134,31 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     file.position = recordStart;
 }
 
-[[gnu::flatten]] void SkipPortable(HitsFile& file, const KeyFilter& filter) { SkipWith<PortableKernel>(file, filter); }
+// Each kernel's skip is compiled as one function for each searched field,
+// its kernel inlined; the AVX2 one for that processor.
+template <typename Kernel>
+[[gnu::always_inline]] inline void SkipFor(HitsFile& file, const KeyFilter& filter) {
+    if (filter.field == RecordField::Title) {
+        SkipWith<Kernel, RecordField::Title>(file, filter);
+    } else {
+        SkipWith<Kernel, RecordField::Artist>(file, filter);
+    }
+}
+
+[[gnu::flatten]] void SkipPortable(HitsFile& file, const KeyFilter& filter) { SkipFor<PortableKernel>(file, filter); }
 
 #if defined(__SSE2__)
-[[gnu::flatten]] void SkipSse2(HitsFile& file, const KeyFilter& filter) { SkipWith<Sse2Kernel>(file, filter); }
+[[gnu::flatten]] void SkipSse2(HitsFile& file, const KeyFilter& filter) { SkipFor<Sse2Kernel>(file, filter); }
 #endif
 
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
 [[gnu::target("avx2,pclmul,bmi,bmi2,popcnt"), gnu::flatten]] void SkipAvx2(HitsFile& file, const KeyFilter& filter) {
-    SkipWith<Avx2Kernel>(file, filter);
+    SkipFor<Avx2Kernel>(file, filter);
+}
+
+[[gnu::target("avx512f,avx512bw,avx2,pclmul,bmi,bmi2,popcnt"), gnu::flatten]] void SkipAvx512(HitsFile& file,
+                                                                                              const KeyFilter& filter) {
+    SkipFor<Avx512Kernel>(file, filter);
 }
 #endif
 
@@ -165,6 +184,8 @@ void SkipRecordsWithout(HitsFile& file, const KeyFilter& filter) {
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     case ScanKernel::kAvx2:
         return SkipAvx2(file, filter);
+    case ScanKernel::kAvx512:
+        return SkipAvx512(file, filter);
 #endif
 #if defined(__SSE2__)
     case ScanKernel::kSse2:

@@ -18,7 +18,7 @@ namespace tunario {
 // (or the one 63 bytes on, for a longer key), each at its distance from the
 // first. Where they do not all pass, the key does not start.
 struct KeyFilter {
-    RecordField field;
+    RecordField field;  // Title or Artist
     ByteTest tests[3];
 };
 

@@ -125,6 +125,10 @@ inline void ExtendWith(HitsFile& file) {
 [[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx2(HitsFile& file) {
     ExtendWith<Avx2Kernel>(file);
 }
+
+[[gnu::target("avx512f,avx512bw,avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx512(HitsFile& file) {
+    ExtendWith<Avx512Kernel>(file);
+}
 #endif
 
 ScanKernel gKernel = RunnableScanKernels().back();
@@ -150,6 +154,8 @@ void ExtendScanIndex(HitsFile& file) {
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     case ScanKernel::kAvx2:
         return ExtendAvx2(file);
+    case ScanKernel::kAvx512:
+        return ExtendAvx512(file);
 #endif
 #if defined(__SSE2__)
     case ScanKernel::kSse2:
@@ -173,6 +179,9 @@ std::vector<ScanKernel> RunnableScanKernels() {
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && !slowDeposit) {
         kernels.push_back(ScanKernel::kAvx2);
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+            kernels.push_back(ScanKernel::kAvx512);
+        }
     }
 #endif
     return kernels;
@@ -190,6 +199,8 @@ const char* ScanKernelName(ScanKernel kernel) {
         return "sse2";
     case ScanKernel::kAvx2:
         return "avx2";
+    case ScanKernel::kAvx512:
+        return "avx512";
     }
     return "?";
 }

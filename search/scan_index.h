@@ -56,8 +56,9 @@ inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere
 // has taken yet; sets `stopped` at the end of the buffer's data.
 void ExtendScanIndex(HitsFile& file);
 
-// The ways of computing the blocks' bit masks: byte by byte, SSE2 and AVX2.
-enum class ScanKernel { kPortable, kSse2, kAvx2 };
+// The ways of computing the blocks' bit masks: byte by byte, SSE2, AVX2 and
+// AVX-512.
+enum class ScanKernel { kPortable, kSse2, kAvx2, kAvx512 };
 
 // The kernels this build and this processor can run; the last, the fastest,
 // is the one used unless `UseScanKernel` says otherwise.

@@ -28,31 +28,45 @@ using testing::TempDirectory;
 
 std::string operator""_b(const char* text, std::size_t length) { return std::string(text, length); }
 
-bool operator==(const BlockMasks& a, const BlockMasks& b) {
-    return a.quotes == b.quotes && a.commas == b.commas && a.returns == b.returns && a.lineFeeds == b.lineFeeds &&
-           a.blanks == b.blanks && a.tabs == b.tabs && a.controls == b.controls;
+// What a kernel computes for one block: its masks, the quotes' inside, a
+// byte's and the digits' masks, and where byte tests pass.
+template <typename Kernel>
+std::vector<std::uint64_t> KernelFigures(const unsigned char* block, const ByteTest (&tests)[3]) {
+    const BlockMasks m = Kernel::Scan(block);
+    return {m.quotes, m.commas, m.returns, m.lineFeeds, m.blanks, m.tabs, m.controls,
+            Kernel::InsideQuotes(m.quotes), Kernel::Equal(block, 0x1A), Kernel::Digits(block),
+            Kernel::Passing(block, tests)};
 }
 
 TEST(RecordScanTest, KernelsComputeTheSameMasks) {
     std::mt19937 random(1958);
-    const std::string common = "\",\r\n \t\0\x1A" "ab"_b;
+    const std::string common = "\",\r\n \t\0\x1A" "ab09/:Zz"_b;
+    const std::vector<ScanKernel> kernels = RunnableScanKernels();
+    const auto runs = [&](ScanKernel kernel) {
+        return std::find(kernels.begin(), kernels.end(), kernel) != kernels.end();
+    };
     for (int round = 0; round < 2000; ++round) {
-        unsigned char block[64];
-        for (unsigned char& byte : block) {
+        unsigned char bytes[128];  // a block and the bytes that the byte tests read after it
+        for (unsigned char& byte : bytes) {
             byte = random() % 4 == 0 ? static_cast<unsigned char>(random())
                                      : static_cast<unsigned char>(common[random() % common.size()]);
         }
-        const BlockMasks portable = PortableKernel::Scan(block);
-        const std::uint64_t quotes = portable.quotes;
+        // A letter's test and two others at offsets from 0 to 63, or none.
+        const ByteTest tests[3] = {{0xDF, 'Z', 0},
+                                   {static_cast<unsigned char>(round % 3 == 0 ? 0 : 0xFF), 'a',
+                                    static_cast<std::size_t>(round % 2)},
+                                   {0xFF, static_cast<unsigned char>(round % 5 == 0 ? '/' : ','),
+                                    static_cast<std::size_t>(round % 64)}};
+        const std::vector<std::uint64_t> portable = KernelFigures<PortableKernel>(bytes, tests);
 #if defined(__SSE2__)
-        EXPECT_TRUE(Sse2Kernel::Scan(block) == portable);
-        EXPECT_EQ(Sse2Kernel::InsideQuotes(quotes), PortableKernel::InsideQuotes(quotes));
+        EXPECT_EQ(KernelFigures<Sse2Kernel>(bytes, tests), portable);
 #endif
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
-        const std::vector<ScanKernel> kernels = RunnableScanKernels();
-        if (std::find(kernels.begin(), kernels.end(), ScanKernel::kAvx2) != kernels.end()) {
-            EXPECT_TRUE(Avx2Kernel::Scan(block) == portable);
-            EXPECT_EQ(Avx2Kernel::InsideQuotes(quotes), PortableKernel::InsideQuotes(quotes));
+        if (runs(ScanKernel::kAvx2)) {
+            EXPECT_EQ(KernelFigures<Avx2Kernel>(bytes, tests), portable);
+        }
+        if (runs(ScanKernel::kAvx512)) {
+            EXPECT_EQ(KernelFigures<Avx512Kernel>(bytes, tests), portable);
         }
 #endif
     }
