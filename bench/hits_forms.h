@@ -27,6 +27,7 @@ inline constexpr Form kForms[] = {
     {"quoted", "every text field quoted"},
     {"long-quoted", "quoted titles holding commas, lines of 130 to 300 bytes"},
     {"blanks", "a blank after each comma, titles and artists quoted"},
+    {"spaced", "a blank before and after each comma, titles and artists quoted"},
     {"cr", "CR-only line ends"},
     {"tabs", "a TAB after each comma (and no quotes: after a TAB a quote is an ordinary byte)"},
     {"nuls", "lines padded with NULs to a multiple of 16 bytes"},
@@ -144,6 +145,9 @@ inline std::string FormRecord(std::string_view form, Random& random, const Sampl
     }
     if (form == "blanks") {
         return join({AsShipped(date), weeks, Quoted(title), Quoted(artist), kind, AsShipped(extra)}, ", ", "\r\n");
+    }
+    if (form == "spaced") {
+        return join({AsShipped(date), weeks, Quoted(title), Quoted(artist), kind, AsShipped(extra)}, " , ", "\r\n");
     }
     if (form == "cr") return shipped(title, ",", "\r");
     if (form == "tabs") {

@@ -88,7 +88,7 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     std::size_t recordStart = file.position;
     ShapeCarries before;
     unsigned phase = 0;  // the field that the block's first separator ends
-    std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, weekDigitsBefore = 0;
+    std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, weekDigitsBefore = 0, weekTrailersBefore = 0;
     bool weeksBorrow = false, searchedBorrow = false;
     // Whole blocks only, and the byte after them data too (an LF may belong
     // to a CR at a block's end).
@@ -100,16 +100,22 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
         phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
 
-        // The weeks fields: one blank or TAB at most, then up to four
-        // digits, which read as the scan reads them and cannot overflow.
+        // The weeks fields: a blank or a TAB first, digits, blanks after
+        // them, each part there or not. They part the fields as the masks
+        // say (a blank ends the number, and only blanks follow it) and, with
+        // up to four digits, cannot overflow.
         std::uint64_t weeks;
         weeksBorrow = SubtractWithBorrow(ending[1], FollowingBytes(ending[0], weeksOpenBefore), weeksBorrow, weeks);
         weeksOpenBefore = ending[0];
         weeks &= ~shape.lineEnds;
         const std::uint64_t weekDigits = Kernel::Digits(block) & weeks;
-        const std::uint64_t leads = shape.starts & (masks.blanks | masks.tabs);
-        std::uint64_t trouble = (weeks & ~weekDigits & ~leads) | RunsOfFive(weekDigits, weekDigitsBefore);
+        const std::uint64_t leads = weeks & shape.starts & (masks.blanks | masks.tabs);
+        const std::uint64_t trailers = weeks & masks.blanks & ~leads;
+        std::uint64_t trouble = (weeks & ~weekDigits & ~leads & ~trailers) |
+                                (weekDigits & FollowingBytes(trailers, weekTrailersBefore)) |
+                                RunsOfFive(weekDigits, weekDigitsBefore);
         weekDigitsBefore = weekDigits;
+        weekTrailersBefore = trailers;
 
         // The searched fields: the key may start where its byte tests pass.
         std::uint64_t searched;
