@@ -16,6 +16,9 @@ namespace {
 // scan that comes to nothing never costs more than a few dozen blocks.
 constexpr std::size_t kLongestScannedRecord = 4096;
 
+// Blocks indexed first after the index starts afresh.
+constexpr std::size_t kBlocksOfAFreshIndex = 2;
+
 // Texts up to this length are stored with moves of a fixed size.
 constexpr std::size_t kShortText = 64;
 
@@ -189,7 +192,10 @@ bool ReadyScanIndex(HitsFile& file) {
     if (index.from != file.position) RestartScanIndex(file);
     while (index.count - index.next < 6) {
         if (index.stopped || index.scanned - index.from > kLongestScannedRecord) return false;
-        ExtendScanIndex(file);
+        // A fresh index takes a couple of blocks first, enough for most
+        // records: in a file whose records keep going to the field-by-field
+        // reader, the index starts afresh at each of them.
+        ExtendScanIndex(file, index.scanned == index.from ? kBlocksOfAFreshIndex : ScanIndex::kBlocksAtOnce);
     }
     return true;
 }

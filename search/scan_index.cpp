@@ -66,7 +66,7 @@ inline void IndexBlock(ShapeCarries& before, bool& markBefore, const unsigned ch
 }
 
 template <typename Kernel>
-inline void ExtendWith(HitsFile& file) {
+inline void ExtendWith(HitsFile& file, std::size_t blocks) {
     ScanIndex& index = file.scanIndex;
     // Keep the entries no record has taken, at the front. Fewer than six
     // separators are left when more are wanted, but any number of marks;
@@ -91,7 +91,7 @@ inline void ExtendWith(HitsFile& file) {
     const unsigned char* const buffer = file.buffer.get();
     std::size_t base = index.scanned;
     bool stopped = false;
-    for (std::size_t block = 0; block < ScanIndex::kBlocksAtOnce && !stopped; ++block, base += kBlock) {
+    for (std::size_t block = 0; block < blocks && !stopped; ++block, base += kBlock) {
         const std::size_t left = file.filled > base ? file.filled - base : 0;
         stopped = left <= kBlock;  // the last block of the buffer's data
         if (left != 0) {
@@ -115,19 +115,20 @@ inline void ExtendWith(HitsFile& file) {
 
 // Each kernel's batch is compiled as one function, its kernel inlined; the
 // AVX2 one for that processor.
-[[gnu::flatten]] void ExtendPortable(HitsFile& file) { ExtendWith<PortableKernel>(file); }
+[[gnu::flatten]] void ExtendPortable(HitsFile& file, std::size_t blocks) { ExtendWith<PortableKernel>(file, blocks); }
 
 #if defined(__SSE2__)
-[[gnu::flatten]] void ExtendSse2(HitsFile& file) { ExtendWith<Sse2Kernel>(file); }
+[[gnu::flatten]] void ExtendSse2(HitsFile& file, std::size_t blocks) { ExtendWith<Sse2Kernel>(file, blocks); }
 #endif
 
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
-[[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx2(HitsFile& file) {
-    ExtendWith<Avx2Kernel>(file);
+[[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx2(HitsFile& file, std::size_t blocks) {
+    ExtendWith<Avx2Kernel>(file, blocks);
 }
 
-[[gnu::target("avx512f,avx512bw,avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx512(HitsFile& file) {
-    ExtendWith<Avx512Kernel>(file);
+[[gnu::target("avx512f,avx512bw,avx2,pclmul,bmi,popcnt"), gnu::flatten]] void ExtendAvx512(HitsFile& file,
+                                                                                           std::size_t blocks) {
+    ExtendWith<Avx512Kernel>(file, blocks);
 }
 #endif
 
@@ -149,20 +150,20 @@ void RestartScanIndex(HitsFile& file) {
     index.markBefore = false;
 }
 
-void ExtendScanIndex(HitsFile& file) {
+void ExtendScanIndex(HitsFile& file, std::size_t blocks) {
     switch (gKernel) {
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     case ScanKernel::kAvx2:
-        return ExtendAvx2(file);
+        return ExtendAvx2(file, blocks);
     case ScanKernel::kAvx512:
-        return ExtendAvx512(file);
+        return ExtendAvx512(file, blocks);
 #endif
 #if defined(__SSE2__)
     case ScanKernel::kSse2:
-        return ExtendSse2(file);
+        return ExtendSse2(file, blocks);
 #endif
     default:
-        return ExtendPortable(file);
+        return ExtendPortable(file, blocks);
     }
 }
 

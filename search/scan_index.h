@@ -52,9 +52,10 @@ void RestartScanIndex(HitsFile& file);
 // The buffer has changed under the index: it starts afresh when next asked.
 inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere; }
 
-// Indexes the next few blocks of the buffer, keeping the entries no record
-// has taken yet; sets `stopped` at the end of the buffer's data.
-void ExtendScanIndex(HitsFile& file);
+// Indexes the next `blocks` blocks of the buffer (at most kBlocksAtOnce),
+// keeping the entries no record has taken yet; sets `stopped` at the end of
+// the buffer's data.
+void ExtendScanIndex(HitsFile& file, std::size_t blocks);
 
 // The ways of computing the blocks' bit masks: byte by byte, SSE2, AVX2 and
 // AVX-512.
