@@ -39,6 +39,7 @@ inline void Flatten(std::uint64_t bits, std::size_t base, std::uint32_t* out, un
     }
 }
 
+// One block at `base`, of which the bits in `valid` are file data.
 template <typename Kernel>
 inline void IndexBlock(ShapeCarries& before, bool& markBefore, const unsigned char* buffer, std::size_t base,
                        std::uint64_t valid, ScanIndex& index, unsigned& count, unsigned& markedCount,
