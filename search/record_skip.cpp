@@ -75,9 +75,9 @@ inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std:
 // The record scan's blocks, from the file's position on, with what each block
 // makes of the records: which of its separators end which field (by their
 // count from the first record's start), the bytes of every weeks field and
-// of every searched field. A block whose records all pass moves the start of
-// the record in hand past the last record that ends in it; the first byte
-// that a record cannot pass for stops the skip at that record's start.
+// of every searched field. The skip goes on past the last record that ends
+// in a block whose bytes all pass; the first byte that does not stops it at
+// the start of the record that holds it.
 template <typename Kernel, RecordField kSearched>
 inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     static_assert(kSearched == RecordField::Title || kSearched == RecordField::Artist);
@@ -85,7 +85,8 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     // A copy the loop's stores cannot touch, so that the tests stay in registers.
     const KeyFilter key = filter;
     const unsigned char* const buffer = file.buffer.get();
-    std::size_t recordStart = file.position;
+    constexpr std::size_t kNoEnd = ~std::size_t{0};
+    std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
     ShapeCarries before;
     unsigned phase = 0;  // the field that the block's first separator ends
     std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, weekDigitsBefore = 0, weekTrailersBefore = 0;
@@ -93,7 +94,7 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     // Whole blocks only, and the byte after them data too (an LF may belong
     // to a CR at a block's end).
     for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
-        if (base > recordStart + kLongestSkippedRecord) break;
+        if (base - (lastEnd == kNoEnd ? file.position : lastEnd) > kLongestSkippedRecord) break;
         const unsigned char* const block = buffer + base;
         const BlockMasks masks = Kernel::Scan(block);
         const BlockShape shape = ShapeOf<Kernel>(masks, before);
@@ -128,16 +129,12 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         // only in the searched field (and the weeks, which take digits only).
         if (masks.controls != 0) trouble |= Kernel::Equal(block, kEndOfData) | (masks.controls & searched);
 
-        const std::uint64_t recordEnds = ending[5];
-        if (trouble != 0) {
-            const std::uint64_t endsBefore =
-                recordEnds & BitsBelow(static_cast<std::size_t>(std::countr_zero(trouble)));
-            if (endsBefore != 0) recordStart = After(buffer, base + HighestBit(endsBefore));
-            break;
-        }
-        if (recordEnds != 0) recordStart = After(buffer, base + HighestBit(recordEnds));
+        std::uint64_t recordEnds = ending[5];
+        if (trouble != 0) recordEnds &= BitsBelow(static_cast<std::size_t>(std::countr_zero(trouble)));
+        lastEnd = recordEnds != 0 ? base + HighestBit(recordEnds) : lastEnd;
+        if (trouble != 0) break;
     }
-    file.position = recordStart;
+    if (lastEnd != kNoEnd) file.position = After(buffer, lastEnd);
 }
 
 // Each kernel's skip is compiled as one function for each searched field,
