@@ -156,8 +156,9 @@ private:
 
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
 
-// Compiled for AVX2, carry-less multiplication, POPCNT, BMI and BMI2
-// whatever the build's target; run only where the processor has them.
+// Compiled for AVX2, carry-less multiplication, POPCNT and BMI (and BMI2
+// for `Deposit`) whatever the build's target; run only where the processor
+// has them.
 struct Avx2Kernel {
     [[gnu::target("avx2")]] static BlockMasks Scan(const unsigned char* block) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
@@ -186,7 +187,7 @@ struct Avx2Kernel {
     [[gnu::target("bmi")]] static int TrailingZeros(std::uint64_t bits) { return static_cast<int>(_tzcnt_u64(bits)); }
 
     // The bits of `pattern` put, in order, where `mask` has its bits: one
-    // PDEP (run only where it is a fast instruction).
+    // PDEP (run only where the processor has it as a fast instruction).
     static constexpr bool kDeposits = true;
     [[gnu::target("bmi2")]] static std::uint64_t Deposit(std::uint64_t pattern, std::uint64_t mask) {
         return _pdep_u64(pattern, mask);
@@ -232,6 +233,12 @@ private:
         const __m256i wanted = _mm256_set1_epi8(byte);
         return Join(_mm256_cmpeq_epi8(low, wanted), _mm256_cmpeq_epi8(high, wanted));
     }
+};
+
+// The AVX2 kernel for processors whose PDEP is slow: AMD's before Zen 3 run
+// it in microcode, dozens of times slower than a loop over the bits.
+struct Avx2KernelWithoutDeposit : Avx2Kernel {
+    static constexpr bool kDeposits = false;
 };
 
 // Compiled for AVX-512 (byte instructions) besides what the AVX2 kernel

@@ -159,6 +159,17 @@ template <typename Kernel>
     SkipFor<Avx2Kernel>(file, filter);
 }
 
+[[gnu::target("avx2,pclmul,bmi,popcnt"), gnu::flatten]] void SkipAvx2WithoutDeposit(HitsFile& file,
+                                                                                    const KeyFilter& filter) {
+    SkipFor<Avx2KernelWithoutDeposit>(file, filter);
+}
+
+// Whether PDEP is there and fast: not on AMD's processors before Zen 3.
+const bool gFastDeposit = [] {
+    __builtin_cpu_init();  // may run before the library's own initialisation
+    return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam15h") && !__builtin_cpu_is("amdfam17h");
+}();
+
 [[gnu::target("avx512f,avx512bw,avx2,pclmul,bmi,bmi2,popcnt"), gnu::flatten]] void SkipAvx512(HitsFile& file,
                                                                                               const KeyFilter& filter) {
     SkipFor<Avx512Kernel>(file, filter);
@@ -186,7 +197,7 @@ void SkipRecordsWithout(HitsFile& file, const KeyFilter& filter) {
     switch (ScanKernelInUse()) {
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     case ScanKernel::kAvx2:
-        return SkipAvx2(file, filter);
+        return gFastDeposit ? SkipAvx2(file, filter) : SkipAvx2WithoutDeposit(file, filter);
     case ScanKernel::kAvx512:
         return SkipAvx512(file, filter);
 #endif

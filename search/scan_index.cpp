@@ -175,13 +175,10 @@ std::vector<ScanKernel> RunnableScanKernels() {
 #endif
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     __builtin_cpu_init();  // may run before the library's own initialisation
-    // AMD's processors before Zen 3 run PDEP in microcode, dozens of times
-    // slower: the SSE2 kernel serves them better.
-    const bool slowDeposit = __builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h");
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && !slowDeposit) {
+        __builtin_cpu_supports("popcnt")) {
         kernels.push_back(ScanKernel::kAvx2);
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")) {
             kernels.push_back(ScanKernel::kAvx512);
         }
     }
