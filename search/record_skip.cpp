@@ -56,13 +56,6 @@ inline std::array<std::uint64_t, 6> SortByField(std::uint64_t separators, unsign
     return ending;
 }
 
-// The bits that end a run of five set bits of `bits`, the word before
-// being `before`.
-inline std::uint64_t RunsOfFive(std::uint64_t bits, std::uint64_t before) {
-    return bits & ((bits << 1) | (before >> 63)) & ((bits << 2) | (before >> 62)) & ((bits << 3) | (before >> 61)) &
-           ((bits << 4) | (before >> 60));
-}
-
 // Where the record after the separator at `end` starts: after it and, for a
 // CR, the LF after it.
 inline std::size_t After(const unsigned char* buffer, std::size_t end) {
@@ -89,8 +82,8 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
     ShapeCarries before;
     unsigned phase = 0;  // the field that the block's first separator ends
-    std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, weekDigitsBefore = 0, weekTrailersBefore = 0;
-    bool weeksBorrow = false, searchedBorrow = false;
+    std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, numberBefore = 0, runStartsBefore = 0;
+    bool weeksBorrow = false, searchedBorrow = false, gapCarry = false;
     // Whole blocks only, and the byte after them data too (an LF may belong
     // to a CR at a block's end).
     for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
@@ -101,22 +94,26 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
         phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
 
-        // The weeks fields: a blank or a TAB first, digits, blanks after
-        // them, each part there or not. They part the fields as the masks
-        // say (a blank ends the number, and only blanks follow it) and, with
-        // up to four digits, cannot overflow.
+        // The weeks fields: blanks, then up to four digits and TABs, then
+        // blanks. The number is read from the first byte after the blanks to
+        // the next blank, and only blanks may follow it; with four digits at
+        // most it cannot overflow.
         std::uint64_t weeks;
         weeksBorrow = SubtractWithBorrow(ending[1], FollowingBytes(ending[0], weeksOpenBefore), weeksBorrow, weeks);
         weeksOpenBefore = ending[0];
-        weeks &= ~shape.lineEnds;
-        const std::uint64_t weekDigits = Kernel::Digits(block) & weeks;
-        const std::uint64_t leads = weeks & shape.starts & (masks.blanks | masks.tabs);
-        const std::uint64_t trailers = weeks & masks.blanks & ~leads;
-        std::uint64_t trouble = (weeks & ~weekDigits & ~leads & ~trailers) |
-                                (weekDigits & FollowingBytes(trailers, weekTrailersBefore)) |
-                                RunsOfFive(weekDigits, weekDigitsBefore);
-        weekDigitsBefore = weekDigits;
-        weekTrailersBefore = trailers;
+        const std::uint64_t number = weeks & ~shape.lineEnds & ~masks.blanks;
+        const std::uint64_t afterNumber = FollowingBytes(number, numberBefore);
+        numberBefore = number;
+        std::uint64_t trouble = number & ~(Kernel::Digits(block) | masks.tabs);
+        // Blanks after a number's byte are carried to the byte after them,
+        // which must not be a number's byte again.
+        std::uint64_t afterGaps;
+        gapCarry = AddWithCarry(afterNumber & masks.blanks, masks.blanks, gapCarry, afterGaps);
+        trouble |= afterGaps & number;
+        // With one run per field, a run's fifth byte is its start's fourth after.
+        const std::uint64_t runStarts = number & ~afterNumber;
+        trouble |= number & ((runStarts << 4) | (runStartsBefore >> 60));
+        runStartsBefore = runStarts;
 
         // The searched fields: the key may start where its byte tests pass.
         std::uint64_t searched;

@@ -62,10 +62,12 @@ const SkipCase kSkipCases[] = {
     {"blanks around the weeks", "d , 2  ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"a TAB before the weeks, blanks after", "d,\t2 ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"blanks alone in the weeks", "d,   ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
-    {"two blanks before the weeks", "d,  2,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"blanks, then a TAB, before the weeks", "d,  \t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"a TAB between the digits", "d,1\t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"five digits and TABs, which may overflow", "d,\t1234,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"digits after a blank, which start the next field", "d,2 3,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a TAB after a blank", "d,2 \t,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
-    {"a blank, then a TAB first", "d, \t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a TAB after a blank, before the digits", "d,\t 2,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a letter in the weeks", "d,2E4,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
@@ -166,6 +168,47 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
                 for (std::size_t bufferSize : {kHitsBufferSize, std::size_t{100}, std::size_t{200}}) {
                     EXPECT_EQ(Search(field, key, bufferSize, true), expected) << "buffer of " << bufferSize;
                 }
+            }
+        }
+    }
+}
+
+TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
+    // Every weeks field of up to six bytes of nines, blanks and TABs, starting
+    // at the middle of a block and at each place that splits it across two.
+    // The key stands in the title, where a weeks field read as two fields
+    // would put the artist; so the field reader lists nothing and fails
+    // nothing exactly where the record reads as one record of six fields.
+    std::vector<std::string> weeksFields{""};
+    for (std::size_t from = 0; weeksFields[from].size() < 6; ++from) {
+        for (char byte : {'9', ' ', '\t'}) weeksFields.push_back(weeksFields[from] + byte);
+    }
+    const std::string plainRecords = Repeated(kPlainRecord, 3);
+    for (const std::string& weeks : weeksFields) {
+        const std::string record = "d," + weeks + ",Zqx,a,s,x\r\n";
+        TempDirectory directory;
+        directory.Write("tunario.del", record);
+        const bool oneRecord = Search(RecordField::Artist, "ZQX", kHitsBufferSize, false) == Listing{};
+        for (std::size_t weeksStart : {std::size_t{33}, std::size_t{58}, std::size_t{59}, std::size_t{60},
+                                       std::size_t{61}, std::size_t{62}, std::size_t{63}}) {
+            SCOPED_TRACE("weeks \"" + weeks + "\" at " + std::to_string(weeksStart));
+            // Plain records, then one whose label puts the weeks where wanted.
+            const std::size_t filler = (weeksStart + 64 - (plainRecords.size() + 14) % 64) % 64;
+            const std::string before = plainRecords + "d,1,t,a,s," + std::string(filler, 'x') + "\r\n";
+            directory.Write("tunario.del", before + record + plainRecords);
+            for (ScanKernel kernel : RunnableScanKernels()) {
+                SCOPED_TRACE(ScanKernelName(kernel));
+                const testing::ScanKernelInUse inUse(kernel);
+                HitsFile file;
+                Open(file);
+                ASSERT_FALSE(AtEnd(file));  // fills the buffer
+                SkipRecordsWithout(file, FilterFor(RecordField::Artist, "ZQX"));
+                if (file.position > before.size()) {
+                    EXPECT_TRUE(oneRecord) << "passed";
+                } else {
+                    EXPECT_EQ(file.position, before.size());
+                }
+                CloseAll(file);
             }
         }
     }
