@@ -25,6 +25,7 @@ struct Form {
 inline constexpr Form kForms[] = {
     {"shipped", "as data/tunario.del: unquoted, quoted only where a comma stands"},
     {"quoted", "every text field quoted"},
+    {"all-quoted", "every field quoted, the weeks too (which then read as 0)"},
     {"long-quoted", "quoted titles holding commas, lines of 130 to 300 bytes"},
     {"blanks", "a blank after each comma, titles and artists quoted"},
     {"spaced", "a blank before and after each comma, titles and artists quoted"},
@@ -132,6 +133,10 @@ inline std::string FormRecord(std::string_view form, Random& random, const Sampl
 
     if (form == "quoted") {
         return join({Quoted(date), weeks, Quoted(title), Quoted(artist), Quoted(kind), Quoted(extra)}, ",", "\r\n");
+    }
+    if (form == "all-quoted") {
+        return join({Quoted(date), Quoted(weeks), Quoted(title), Quoted(artist), Quoted(kind), Quoted(extra)}, ",",
+                    "\r\n");
     }
     if (form == "long-quoted") {
         const std::string rest = shipped("", ",", "\r\n");

@@ -173,10 +173,26 @@ bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::st
 
 // The number ends at the first blank, after which only blanks may stand;
 // the number conversion passes over the TABs.
+// The value of weeks [from, to) that start with a quote, as files with every
+// field quoted have them: a number field takes a quote as an ordinary byte,
+// and a text that starts with one reads as 0. True for digits alone between
+// the quotes and blanks alone after them; any other byte might end the
+// number elsewhere than the field, and the field-by-field reader takes it.
+bool QuotedWeeks(const unsigned char* from, const unsigned char* to, int& value) {
+    ++from;
+    while (from != to && *from >= '0' && *from <= '9') ++from;
+    if (from == to || *from != '"') return false;
+    ++from;
+    while (from != to && *from == ' ') ++from;
+    value = 0;
+    return from == to;
+}
+
 bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value) {
     const std::ptrdiff_t length = to - from;
     if (length >= 1 && length <= 4 && ParseWeekDigits(from, static_cast<int>(length), value)) return true;
     while (from != to && *from == ' ') ++from;
+    if (from != to && *from == '"') return QuotedWeeks(from, to, value);
     while (from != to && *from == '\t') ++from;
     const unsigned char* const digits = from;
     value = 0;

@@ -29,8 +29,8 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file);
 void StoreScannedText(std::string& text, std::string_view from);
 
 // The value of the weeks field [from, to) where it is not one to four
-// digits alone: blanks, TABs and digits as the grammar reads them; false for
-// any other shape.
+// digits alone: blanks, TABs and digits as the grammar reads them, or
+// digits between quotes (0); false for any other shape.
 bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value);
 
 inline std::string_view ScannedText(const unsigned char* from, const unsigned char* to) {
@@ -70,7 +70,7 @@ inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
 // a quoted text followed by blanks only, or a text whose quotes (ordinary
 // bytes there) hide no comma or CR and do not follow its leading blanks and
 // TABs; the weeks field is up to four digits, with blanks and TABs around
-// them as the grammar allows; no 1Ah; and no CR right after an LF that a
+// them as the grammar allows, or digits between quotes; no 1Ah; and no CR right after an LF that a
 // field drops. Fields end at commas and CRs (with the LF after a CR) outside
 // quotes, on one line or several (scan_index.h). Gives nothing, having
 // consumed nothing, for any other record, which the field-by-field reader

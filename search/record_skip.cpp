@@ -94,17 +94,20 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
         phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
 
-        // The weeks fields: blanks, then up to four digits and TABs, then
-        // blanks. The number is read from the first byte after the blanks to
-        // the next blank, and only blanks may follow it; with four digits at
-        // most it cannot overflow.
+        // The weeks fields: blanks, then up to four digits, TABs and quotes,
+        // then blanks. The number is read from the first byte after the
+        // blanks to the next blank, and only blanks may follow it; with four
+        // digits at most it cannot overflow. A quote in it is ordinary, and
+        // the shape's doubtful bytes leave only a first one, closed before
+        // the blanks: "12" reads as 0, as files with every field quoted have
+        // it.
         std::uint64_t weeks;
         weeksBorrow = SubtractWithBorrow(ending[1], FollowingBytes(ending[0], weeksOpenBefore), weeksBorrow, weeks);
         weeksOpenBefore = ending[0];
         const std::uint64_t number = weeks & ~shape.lineEnds & ~masks.blanks;
         const std::uint64_t afterNumber = FollowingBytes(number, numberBefore);
         numberBefore = number;
-        std::uint64_t trouble = number & ~(Kernel::Digits(block) | masks.tabs);
+        std::uint64_t trouble = number & ~(Kernel::Digits(block) | masks.tabs | masks.quotes);
         // Blanks after a number's byte are carried to the byte after them,
         // which must not be a number's byte again.
         std::uint64_t afterGaps;

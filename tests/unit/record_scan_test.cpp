@@ -126,6 +126,8 @@ TEST(RecordScanTest, TakesTheSimpleShapesInOnePass) {
          "d|1|" + std::string(100, 't') + "|" + std::string(100, 'a') + "|s|x", 213},
         {"NULs and LFs that the fields drop", "d\0,1,\"t\0\n\",a\nb,s,x\0\r\n"_b, "d|1|t\n|ab|s|x", 21},
         {"blanks around weeks", "d, 7 ,t,a,s,x\r\n", "d|7|t|a|s|x", 15},
+        {"every field quoted, where quoted weeks read as 0", "\"d\", \"12\" ,\"t\",\"a\",\"s\",\"x\"\r\n",
+         "d|0|t|a|s|x", 28},
         {"quotes inside an unquoted field", "d,1,The Happy Organ,Dave \"Baby\" Cortez,s,x\r\n",
          "d|1|The Happy Organ|Dave \"Baby\" Cortez|s|x", 44},
     };
@@ -147,7 +149,9 @@ TEST(RecordScanTest, LeavesOtherShapesToTheFieldReader) {
         "d,12345,t,a,s,x\r\n",                            // weeks of five digits may overflow
         "d,2.5,t,a,s,x\r\n",                              // weeks other than digits
         "d,3 4,t,a,s,x\r\n",                              // a blank ends weeks and 4 starts the title
-        "d,\"3\",t,a,s,x\r\n",                            // quotes mean nothing in weeks
+        "d,\"3 4\",t,a,s,x\r\n",                          // a blank ends weeks even between quotes
+        "d,\"3,4\",t,a,s,x\r\n",                          // and so does a comma
+        "d,\"3\"4,t,a,s,x\r\n",                           // bytes after quoted weeks
         "d,1\0,t,a,s,x\r\n"_b,                            // nor do NULs
         "d,1,a\"b,c\"d,s,x\r\n",                          // quotes inside an unquoted field around a comma
         "d,1,\t\"t\",a,s,x\r\n",                          // a quote after a TAB

@@ -68,6 +68,11 @@ const SkipCase kSkipCases[] = {
     {"digits after a blank, which start the next field", "d,2 3,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a TAB after a blank", "d,2 \t,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a TAB after a blank, before the digits", "d,\t 2,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"every field quoted, the weeks too", "\"d\",\"12\",\"t\",\"a\",\"s\",\"x\"\r\n", RecordField::Artist, "ZQX",
+     true},
+    {"blanks around quoted weeks", "d,  \"2\" ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"a blank inside quoted weeks", "d,\"1 2\",t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a comma inside quoted weeks", "d,\"1,2\",t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a letter in the weeks", "d,2E4,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
@@ -174,14 +179,15 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
 }
 
 TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
-    // Every weeks field of up to six bytes of nines, blanks and TABs, starting
-    // at the middle of a block and at each place that splits it across two.
+    // Every weeks field of up to five bytes of nines, blanks, TABs and
+    // quotes, starting at the middle of a block and at each place that
+    // splits it across two.
     // The key stands in the title, where a weeks field read as two fields
     // would put the artist; so the field reader lists nothing and fails
     // nothing exactly where the record reads as one record of six fields.
     std::vector<std::string> weeksFields{""};
-    for (std::size_t from = 0; weeksFields[from].size() < 6; ++from) {
-        for (char byte : {'9', ' ', '\t'}) weeksFields.push_back(weeksFields[from] + byte);
+    for (std::size_t from = 0; weeksFields[from].size() < 5; ++from) {
+        for (char byte : {'9', ' ', '\t', '"'}) weeksFields.push_back(weeksFields[from] + byte);
     }
     const std::string plainRecords = Repeated(kPlainRecord, 3);
     for (const std::string& weeks : weeksFields) {
