@@ -35,6 +35,7 @@ inline constexpr Form kForms[] = {
     {"long", "titles of 129 to 400 bytes"},
     {"eof", "as shipped, with a 1Ah after the last record"},
     {"quoted-crlf", "every title quoted, with a CR LF inside"},
+    {"two-byte", "two bytes a character (UTF-16), without quotes: commas in texts made semicolons"},
 };
 
 inline bool IsForm(std::string_view name) {
@@ -155,12 +156,20 @@ inline std::string FormRecord(std::string_view form, Random& random, const Sampl
         return join({AsShipped(date), weeks, Quoted(title), Quoted(artist), kind, AsShipped(extra)}, " , ", "\r\n");
     }
     if (form == "cr") return shipped(title, ",", "\r");
+    auto unquoted = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', ';');
+        return text;
+    };
     if (form == "tabs") {
-        auto unquoted = [](std::string text) {
-            std::replace(text.begin(), text.end(), ',', ';');
-            return text;
-        };
         return join({unquoted(date), weeks, unquoted(title), unquoted(artist), kind, unquoted(extra)}, ",\t", "\r\n");
+    }
+    if (form == "two-byte") {
+        std::string line;
+        for (char byte :
+             join({unquoted(date), weeks, unquoted(title), unquoted(artist), kind, unquoted(extra)}, ",", "\r\n")) {
+            line += {byte, '\0'};
+        }
+        return line;
     }
     if (form == "nuls") {
         std::string line = shipped(title, ",", "");

@@ -49,14 +49,19 @@ inline BlockShape ShapeOf(const BlockMasks& masks, ShapeCarries& before) {
     return shape;
 }
 
-// Bytes that may make the grammar part the fields otherwise than the shape
-// says: an LF that a field drops (a CR after it ends nothing), a quote
-// outside quotes other than a field's first byte after blanks (only that one
-// opens a quoted text), and anything but blanks after a closing quote (it
-// starts the next field). NULs and 1Ah are not among them: the kernels find
-// those as controls.
+// Quotes that may make the grammar part the fields otherwise than the shape
+// says: a quote outside quotes other than a field's first byte after blanks
+// (only that one opens a quoted text), and anything but blanks after a
+// closing quote (it starts the next field).
+inline std::uint64_t MisplacedQuotes(const BlockMasks& masks, const BlockShape& shape) {
+    return (masks.quotes & shape.inside & ~shape.firstBytes) | (shape.afterClosers & ~shape.separators);
+}
+
+// The misplaced quotes, and the LFs that fields drop (a CR right after one
+// ends nothing). NULs and 1Ah are not among them: the kernels find those as
+// controls.
 inline std::uint64_t DoubtfulBytes(const BlockMasks& masks, const BlockShape& shape) {
-    return shape.strays | (masks.quotes & shape.inside & ~shape.firstBytes) | (shape.afterClosers & ~shape.separators);
+    return shape.strays | MisplacedQuotes(masks, shape);
 }
 
 }  // namespace tunario

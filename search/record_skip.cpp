@@ -56,6 +56,35 @@ inline std::array<std::uint64_t, 6> SortByField(std::uint64_t separators, unsign
     return ending;
 }
 
+// Whether `byte` may stand in a weeks number that the skip passes.
+inline bool NumberByte(unsigned char byte) {
+    return (byte >= '0' && byte <= '9') || byte == '\t' || byte == '"' || byte == '\0';
+}
+
+// The digits of the weeks number whose bytes run up to `at`, back to `from`
+// at most.
+inline unsigned DigitsBefore(const unsigned char* from, const unsigned char* at) {
+    unsigned digits = 0;
+    for (; at != from && NumberByte(at[-1]); --at) digits += at[-1] >= '0' && at[-1] <= '9';
+    return digits;
+}
+
+// The fifth of the `digits` in each run of `number` bytes, where the run at
+// bit 0 goes on from the block before with `digitsBefore` digits.
+inline std::uint64_t FifthDigits(std::uint64_t number, std::uint64_t digits, unsigned digitsBefore) {
+    std::uint64_t fifth = 0;
+    for (std::uint64_t runs = number; runs != 0;) {
+        const std::uint64_t run = runs & ~(runs + (runs & (~runs + 1)));
+        std::uint64_t counted = digits & run;
+        for (unsigned passed = (run & 1) != 0 ? digitsBefore : 0; passed < 4 && counted != 0; ++passed) {
+            counted &= counted - 1;
+        }
+        fifth |= counted & (~counted + 1);
+        runs &= ~run;
+    }
+    return fifth;
+}
+
 // Where the record after the separator at `end` starts: after it and, for a
 // CR, the LF after it.
 inline std::size_t After(const unsigned char* buffer, std::size_t end) {
@@ -77,6 +106,11 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     constexpr auto searchedField = static_cast<unsigned>(kSearched);
     // A copy the loop's stores cannot touch, so that the tests stay in registers.
     const KeyFilter key = filter;
+    // Where the searched field drops bytes: the key's first byte, with its
+    // second right after it or one byte on.
+    const ByteTest firstByteOnly[3] = {key.tests[0], {}, {}};
+    const ByteTest secondNext[3] = {key.tests[0], key.tests[1], {}};
+    const ByteTest secondOneOn[3] = {key.tests[0], {key.tests[1].mask, key.tests[1].value, 2}, {}};
     const unsigned char* const buffer = file.buffer.get();
     constexpr std::size_t kNoEnd = ~std::size_t{0};
     std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
@@ -84,6 +118,9 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     unsigned phase = 0;  // the field that the block's first separator ends
     std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, numberBefore = 0, runStartsBefore = 0;
     bool weeksBorrow = false, searchedBorrow = false, gapCarry = false;
+    // What the rare bytes of the block before leave to this one.
+    constexpr std::uint64_t kStrayAtEnd = 1, kCountingOn = 2, kDroppingBefore = 4;
+    std::uint64_t rareBefore = 0;
     // Whole blocks only, and the byte after them data too (an LF may belong
     // to a CR at a block's end).
     for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
@@ -94,40 +131,78 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
         phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
 
-        // The weeks fields: blanks, then up to four digits, TABs and quotes,
-        // then blanks. The number is read from the first byte after the
-        // blanks to the next blank, and only blanks may follow it; with four
-        // digits at most it cannot overflow. A quote in it is ordinary, and
-        // the shape's doubtful bytes leave only a first one, closed before
-        // the blanks: "12" reads as 0, as files with every field quoted have
-        // it.
+        // The weeks fields: blanks, then up to four digits, TABs, NULs and
+        // quotes, then blanks. The number is read from the first byte after
+        // the blanks to the next blank, and only blanks may follow it; with
+        // four digits at most it cannot overflow. NULs are dropped from it. A
+        // quote in it is ordinary, and the misplaced quotes leave only a
+        // first one, closed before the blanks: "12" reads as 0, as files with
+        // every field quoted have it.
         std::uint64_t weeks;
         weeksBorrow = SubtractWithBorrow(ending[1], FollowingBytes(ending[0], weeksOpenBefore), weeksBorrow, weeks);
         weeksOpenBefore = ending[0];
         const std::uint64_t number = weeks & ~shape.lineEnds & ~masks.blanks;
         const std::uint64_t afterNumber = FollowingBytes(number, numberBefore);
         numberBefore = number;
-        std::uint64_t trouble = number & ~(Kernel::Digits(block) | masks.tabs | masks.quotes);
+        const std::uint64_t digits = Kernel::Digits(block);
+        std::uint64_t trouble = number & ~(digits | masks.tabs | masks.quotes | masks.controls);
         // Blanks after a number's byte are carried to the byte after them,
         // which must not be a number's byte again.
         std::uint64_t afterGaps;
         gapCarry = AddWithCarry(afterNumber & masks.blanks, masks.blanks, gapCarry, afterGaps);
         trouble |= afterGaps & number;
-        // With one run per field, a run's fifth byte is its start's fourth after.
         const std::uint64_t runStarts = number & ~afterNumber;
-        trouble |= number & ((runStarts << 4) | (runStartsBefore >> 60));
-        runStartsBefore = runStarts;
 
         // The searched fields: the key may start where its byte tests pass.
         std::uint64_t searched;
-        searchedBorrow =
-            SubtractWithBorrow(ending[searchedField], FollowingBytes(ending[searchedField - 1], searchedOpenBefore),
-                               searchedBorrow, searched);
+        const std::uint64_t searchedStarts = FollowingBytes(ending[searchedField - 1], searchedOpenBefore);
+        searchedBorrow = SubtractWithBorrow(ending[searchedField], searchedStarts, searchedBorrow, searched);
         searchedOpenBefore = ending[searchedField - 1];
-        trouble |= (Kernel::Passing(block, key.tests) & searched) | DoubtfulBytes(masks, shape);
-        // A 1Ah ends the data; a NUL is dropped from a value, which matters
-        // only in the searched field (and the weeks, which take digits only).
-        if (masks.controls != 0) trouble |= Kernel::Equal(block, kEndOfData) | (masks.controls & searched);
+        trouble |= (Kernel::Passing(block, key.tests) & searched) | MisplacedQuotes(masks, shape);
+
+        if ((masks.controls | shape.strays | rareBefore) == 0) [[likely]] {
+            // With one run per field, a run's fifth byte is its start's
+            // fourth after.
+            trouble |= number & ((runStarts << 4) | (runStartsBefore >> 60));
+        } else {
+            // NULs, 1Ahs and LFs outside quotes, here or in the block before.
+            // A 1Ah ends the data.
+            trouble |= Kernel::Equal(block, kEndOfData);
+            // An LF outside quotes is dropped from its field and parts
+            // nothing, unless a CR follows it at once, which then ends
+            // nothing.
+            trouble |= masks.returns & ((shape.strays << 1) | (rareBefore & kStrayAtEnd));
+            // Where NULs stand in a weeks number, its digits are counted up
+            // to its end rather than its bytes.
+            const bool goesOn = (number & afterNumber & 1) != 0;
+            const bool counting = (number & masks.controls) != 0 || ((rareBefore & kCountingOn) != 0 && goesOn);
+            if (counting) {
+                trouble |= FifthDigits(number, digits, goesOn ? DigitsBefore(buffer + file.position, block) : 0);
+            } else {
+                trouble |= number & ((runStarts << 4) | (runStartsBefore >> 60));
+            }
+            // Where the searched field holds NULs or LFs, which its value
+            // drops, the key's bytes may stand further apart than the tests
+            // take them. Its first byte is tested, and its second on the
+            // first byte after it that is kept, where that is one of the next
+            // two (in files of two bytes a character, the next but one). A key
+            // that starts in the block before, in a field that runs on into
+            // this one, was tested there as if nothing were dropped.
+            const std::uint64_t dropped = masks.controls | shape.strays;
+            const bool dropping = (dropped & searched) != 0;
+            if (dropping) {
+                const std::uint64_t nextDropped = (dropped >> 1) | (std::uint64_t{1} << 63);  // unknown: dropped
+                const std::uint64_t nextTwoDropped = nextDropped & ((dropped >> 2) | (std::uint64_t{3} << 62));
+                const std::uint64_t keyStarts = Kernel::Passing(block, secondNext) |
+                                                (nextDropped & ~nextTwoDropped & Kernel::Passing(block, secondOneOn)) |
+                                                (nextTwoDropped & Kernel::Passing(block, firstByteOnly));
+                trouble |=
+                    (keyStarts & searched) | ((rareBefore & kDroppingBefore) != 0 ? 0 : searched & ~searchedStarts & 1);
+            }
+            rareBefore = (shape.strays >> 63) | (counting && (number >> 63) != 0 ? kCountingOn : 0) |
+                         (dropping ? kDroppingBefore : 0);
+        }
+        runStartsBefore = runStarts;
 
         std::uint64_t recordEnds = ending[5];
         if (trouble != 0) recordEnds &= BitsBelow(static_cast<std::size_t>(std::countr_zero(trouble)));

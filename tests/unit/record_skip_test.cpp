@@ -34,6 +34,14 @@ std::string Repeated(const std::string& record, int count) {
     return bytes;
 }
 
+// `text` with a NUL after each byte, as a file of two bytes a character
+// holds it.
+std::string TwoBytesACharacter(const std::string& text) {
+    std::string bytes;
+    for (char byte : text) bytes += {byte, '\0'};
+    return bytes;
+}
+
 struct SkipCase {
     const char* name;
     std::string record;  // between plain records
@@ -76,9 +84,19 @@ const SkipCase kSkipCases[] = {
     {"a letter in the weeks", "d,2E4,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
-    {"a NUL in the weeks", "d,1\0,t,a,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
+    {"a NUL in the weeks, which the number drops", "d,1\0,t,a,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
+    {"NULs in the artist, without the key's first byte", "d,1,t,a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX",
+     true},
+    {"two bytes a character", "d\0,\0" "1\0,\0t\0,\0a\0,\0s\0,\0x\0\r\0\n\0"_b, RecordField::Artist, "ZQX", true},
+    {"two bytes a character, the key in the artist", "d\0,\0" "1\0,\0t\0,\0Z\0q\0x\0,\0s\0,\0x\0\r\0\n\0"_b,
+     RecordField::Artist, "ZQX", false},
     {"a 1Ah, which ends the data", "d,1,t,a,s,x\x1A\r\n", RecordField::Artist, "ZQX", false},
-    {"an LF alone, which the title drops", "d,1,t\nu,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"an LF alone, which the title drops", "d,1,t\nu,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"an LF alone in the artist, which holds the key without it", "d,1,t,Zq\nx,s,x\r\n", RecordField::Artist, "ZQX",
+     false},
+    {"an LF right before a CR, which then ends nothing", "d,1,t,a,s,x\n\r\n", RecordField::Artist, "ZQX", false},
+    {"an LF, then a NUL before a CR, which ends the field", "d,1,t,a,s,x\n\0\r\n"_b, RecordField::Artist, "ZQX",
+     true},
     {"a quote inside an unquoted title", "d,1,Say \"Hi\",a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a byte after a closing quote", "d,1,\"t\"u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a record over 4 KiB", "d,1," + std::string(5000, 't') + ",a,s,x\r\n", RecordField::Artist, "ZQX", false},
@@ -156,6 +174,7 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
         shapes + "\r\n \r\n\0"_b,                      // a blank tail
         Repeated("d,1,t,\"Zqx, Ltd\",s,x\r\n", 300),   // every record a match
         Repeated(kPlainRecord, 2000) + "\x1A" + kPlainRecord,
+        TwoBytesACharacter(Repeated(kPlainRecord, 100) + "d,12,t,The Zqx Band,s,x\r\n" + Repeated(kPlainRecord, 100)),
     };
     const std::pair<RecordField, const char*> searches[] = {
         {RecordField::Artist, "ZQX"}, {RecordField::Title, "ZQX"}, {RecordField::Artist, "E"},
@@ -179,15 +198,21 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
 }
 
 TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
-    // Every weeks field of up to five bytes of nines, blanks, TABs and
-    // quotes, starting at the middle of a block and at each place that
-    // splits it across two.
+    // Every weeks field of up to four bytes of nines, blanks, TABs, quotes
+    // and NULs, and of up to nine nines and NULs, starting at the middle of
+    // a block and at each place that splits it across two.
     // The key stands in the title, where a weeks field read as two fields
     // would put the artist; so the field reader lists nothing and fails
     // nothing exactly where the record reads as one record of six fields.
     std::vector<std::string> weeksFields{""};
-    for (std::size_t from = 0; weeksFields[from].size() < 5; ++from) {
-        for (char byte : {'9', ' ', '\t', '"'}) weeksFields.push_back(weeksFields[from] + byte);
+    for (std::size_t from = 0; weeksFields[from].size() < 4; ++from) {
+        for (char byte : {'9', ' ', '\t', '"', '\0'}) weeksFields.push_back(weeksFields[from] + byte);
+    }
+    for (std::size_t from = 0; weeksFields[from].size() < 9; ++from) {
+        if (weeksFields[from].find_first_not_of("9\0"_b) != std::string::npos) continue;
+        for (char byte : {'9', '\0'}) {
+            if (weeksFields[from].size() >= 4) weeksFields.push_back(weeksFields[from] + byte);
+        }
     }
     const std::string plainRecords = Repeated(kPlainRecord, 3);
     for (const std::string& weeks : weeksFields) {
@@ -195,8 +220,7 @@ TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
         TempDirectory directory;
         directory.Write("tunario.del", record);
         const bool oneRecord = Search(RecordField::Artist, "ZQX", kHitsBufferSize, false) == Listing{};
-        for (std::size_t weeksStart : {std::size_t{33}, std::size_t{58}, std::size_t{59}, std::size_t{60},
-                                       std::size_t{61}, std::size_t{62}, std::size_t{63}}) {
+        for (std::size_t weeksStart : {33, 56, 57, 58, 59, 60, 61, 62, 63}) {
             SCOPED_TRACE("weeks \"" + weeks + "\" at " + std::to_string(weeksStart));
             // Plain records, then one whose label puts the weeks where wanted.
             const std::size_t filler = (weeksStart + 64 - (plainRecords.size() + 14) % 64) % 64;
@@ -214,6 +238,33 @@ TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
                 } else {
                     EXPECT_EQ(file.position, before.size());
                 }
+                CloseAll(file);
+            }
+        }
+    }
+}
+
+TEST(RecordSkipTest, StopsAtAKeyThatDroppedBytesPartAtAnyPlaceInABlock) {
+    // The artist holds the key once its NULs or LFs are dropped; the key
+    // starts at each place of a block, the dropped bytes coming in the block
+    // after it where the key starts near the end.
+    const std::string plainRecords = Repeated(kPlainRecord, 3);
+    for (const std::string& artist :
+         {"Zq\0x"_b, "Zq\nx"_b, "Z\0q\0x\0"_b, "\0Z\0q\0x\0"_b, "Z\0\nqx"_b, "Z\0\0\0qx"_b}) {
+        for (std::size_t keyStart = 0; keyStart < 64; ++keyStart) {
+            SCOPED_TRACE(::testing::PrintToString(artist) + " at " + std::to_string(keyStart));
+            const std::size_t filler = (keyStart + 64 - (plainRecords.size() + 18) % 64) % 64;
+            const std::string before = plainRecords + "d,1,t,a,s," + std::string(filler, 'x') + "\r\n";
+            TempDirectory directory;
+            directory.Write("tunario.del", before + "d,1,t," + artist + ",s,x\r\n" + plainRecords);
+            for (ScanKernel kernel : RunnableScanKernels()) {
+                SCOPED_TRACE(ScanKernelName(kernel));
+                const testing::ScanKernelInUse inUse(kernel);
+                HitsFile file;
+                Open(file);
+                ASSERT_FALSE(AtEnd(file));  // fills the buffer
+                SkipRecordsWithout(file, FilterFor(RecordField::Artist, "ZQX"));
+                EXPECT_EQ(file.position, before.size());
                 CloseAll(file);
             }
         }
