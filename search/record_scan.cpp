@@ -169,10 +169,6 @@ bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::st
     return true;
 }
 
-}  // namespace
-
-// The number ends at the first blank, after which only blanks may stand;
-// the number conversion passes over the TABs.
 // The value of weeks [from, to) that start with a quote, as files with every
 // field quoted have them: a number field takes a quote as an ordinary byte,
 // and a text that starts with one reads as 0. True for digits alone between
@@ -188,6 +184,10 @@ bool QuotedWeeks(const unsigned char* from, const unsigned char* to, int& value)
     return from == to;
 }
 
+}  // namespace
+
+// The number ends at the first blank, after which only blanks may stand;
+// the number conversion passes over the TABs.
 bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value) {
     const std::ptrdiff_t length = to - from;
     if (length >= 1 && length <= 4 && ParseWeekDigits(from, static_cast<int>(length), value)) return true;

@@ -70,11 +70,11 @@ inline void TakeScannedRecord(HitsFile& file, std::size_t next) {
 // a quoted text followed by blanks only, or a text whose quotes (ordinary
 // bytes there) hide no comma or CR and do not follow its leading blanks and
 // TABs; the weeks field is up to four digits, with blanks and TABs around
-// them as the grammar allows, or digits between quotes; no 1Ah; and no CR right after an LF that a
-// field drops. Fields end at commas and CRs (with the LF after a CR) outside
-// quotes, on one line or several (scan_index.h). Gives nothing, having
-// consumed nothing, for any other record, which the field-by-field reader
-// then takes.
+// them as the grammar allows, or digits between quotes; no 1Ah; and no CR
+// right after an LF that a field drops. Fields end at commas and CRs (with
+// the LF after a CR) outside quotes, on one line or several (scan_index.h).
+// Gives nothing, having consumed nothing, for any other record, which the
+// field-by-field reader then takes.
 template <typename Use>
 [[gnu::always_inline]] inline std::optional<bool> ScanRecord(HitsFile& file, Use use) {
     ScanIndex& index = file.scanIndex;

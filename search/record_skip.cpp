@@ -160,10 +160,11 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         searchedOpenBefore = ending[searchedField - 1];
         trouble |= (Kernel::Passing(block, key.tests) & searched) | MisplacedQuotes(masks, shape);
 
+        // With one run per field, a run's fifth byte is its start's fourth
+        // after.
+        const auto fifthBytes = [&] { return number & ((runStarts << 4) | (runStartsBefore >> 60)); };
         if ((masks.controls | shape.strays | rareBefore) == 0) [[likely]] {
-            // With one run per field, a run's fifth byte is its start's
-            // fourth after.
-            trouble |= number & ((runStarts << 4) | (runStartsBefore >> 60));
+            trouble |= fifthBytes();
         } else {
             // NULs, 1Ahs and LFs outside quotes, here or in the block before.
             // A 1Ah ends the data.
@@ -176,11 +177,8 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
             // to its end rather than its bytes.
             const bool goesOn = (number & afterNumber & 1) != 0;
             const bool counting = (number & masks.controls) != 0 || ((rareBefore & kCountingOn) != 0 && goesOn);
-            if (counting) {
-                trouble |= FifthDigits(number, digits, goesOn ? DigitsBefore(buffer + file.position, block) : 0);
-            } else {
-                trouble |= number & ((runStarts << 4) | (runStartsBefore >> 60));
-            }
+            trouble |= counting ? FifthDigits(number, digits, goesOn ? DigitsBefore(buffer + file.position, block) : 0)
+                                : fifthBytes();
             // Where the searched field holds NULs or LFs, which its value
             // drops, the key's bytes may stand further apart than the tests
             // take them. Its first byte is tested, and its second on the

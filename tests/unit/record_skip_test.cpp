@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/failure.h"
@@ -76,8 +77,7 @@ const SkipCase kSkipCases[] = {
     {"digits after a blank, which start the next field", "d,2 3,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a TAB after a blank", "d,2 \t,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a TAB after a blank, before the digits", "d,\t 2,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
-    {"every field quoted, the weeks too", "\"d\",\"12\",\"t\",\"a\",\"s\",\"x\"\r\n", RecordField::Artist, "ZQX",
-     true},
+    {"every field quoted, the weeks too", "\"d\",\"12\",\"t\",\"a\",\"s\",\"x\"\r\n", RecordField::Artist, "ZQX", true},
     {"blanks around quoted weeks", "d,  \"2\" ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"a blank inside quoted weeks", "d,\"1 2\",t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a comma inside quoted weeks", "d,\"1,2\",t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
@@ -85,41 +85,60 @@ const SkipCase kSkipCases[] = {
     {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
     {"a NUL in the weeks, which the number drops", "d,1\0,t,a,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
-    {"NULs in the artist, without the key's first byte", "d,1,t,a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX",
+    {"NULs in the artist, without the key's first byte", "d,1,t,a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
+    {"two bytes a character", TwoBytesACharacter("d,1,t,a,s,x\r\n"), RecordField::Artist, "ZQX", true},
+    {"two bytes a character, weeks of two digits", TwoBytesACharacter("d,12,t,a,s,x\r\n"), RecordField::Artist, "ZQX",
      true},
-    {"two bytes a character", "d\0,\0" "1\0,\0t\0,\0a\0,\0s\0,\0x\0\r\0\n\0"_b, RecordField::Artist, "ZQX", true},
-    {"two bytes a character, the key in the artist", "d\0,\0" "1\0,\0t\0,\0Z\0q\0x\0,\0s\0,\0x\0\r\0\n\0"_b,
-     RecordField::Artist, "ZQX", false},
+    {"two bytes a character, the key in the artist", TwoBytesACharacter("d,1,t,Zqx,s,x\r\n"), RecordField::Artist,
+     "ZQX", false},
     {"a 1Ah, which ends the data", "d,1,t,a,s,x\x1A\r\n", RecordField::Artist, "ZQX", false},
     {"an LF alone, which the title drops", "d,1,t\nu,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"an LF alone in the artist, which holds the key without it", "d,1,t,Zq\nx,s,x\r\n", RecordField::Artist, "ZQX",
      false},
     {"an LF right before a CR, which then ends nothing", "d,1,t,a,s,x\n\r\n", RecordField::Artist, "ZQX", false},
-    {"an LF, then a NUL before a CR, which ends the field", "d,1,t,a,s,x\n\0\r\n"_b, RecordField::Artist, "ZQX",
-     true},
+    {"an LF, then a NUL before a CR, which ends the field", "d,1,t,a,s,x\n\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a quote inside an unquoted title", "d,1,Say \"Hi\",a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a byte after a closing quote", "d,1,\"t\"u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a record over 4 KiB", "d,1," + std::string(5000, 't') + ",a,s,x\r\n", RecordField::Artist, "ZQX", false},
 };
+
+// Where the skip, run from the start of the hits file in the current
+// directory, stops with each kernel.
+std::vector<std::pair<const char*, std::size_t>> SkipStops(const KeyFilter& filter) {
+    std::vector<std::pair<const char*, std::size_t>> stops;
+    for (ScanKernel kernel : RunnableScanKernels()) {
+        const testing::ScanKernelInUse inUse(kernel);
+        HitsFile file;
+        Open(file);
+        EXPECT_FALSE(AtEnd(file)) << "fills the buffer";
+        SkipRecordsWithout(file, filter);
+        stops.emplace_back(ScanKernelName(kernel), file.position);
+        CloseAll(file);
+    }
+    return stops;
+}
+
+// Plain records, then one whose label puts byte `offset` of the record after
+// them at place `place` of a block.
+std::string RecordsPlacing(std::size_t offset, std::size_t place) {
+    const std::string plainRecords = Repeated(kPlainRecord, 3);
+    const std::string head = "d,1,t,a,s,";
+    const std::size_t filler = (place + 64 - (plainRecords.size() + head.size() + 2 + offset) % 64) % 64;
+    return plainRecords + head + std::string(filler, 'x') + "\r\n";
+}
 
 TEST(RecordSkipTest, PassesWhatItCanVouchForAndStopsAtTheRest) {
     testing::ForEachCase(kSkipCases, [](const SkipCase& c) {
         const std::string before = Repeated(kPlainRecord, 20);
         TempDirectory directory;
         directory.Write("tunario.del", before + c.record + Repeated(kPlainRecord, 20));
-        for (ScanKernel kernel : RunnableScanKernels()) {
-            SCOPED_TRACE(ScanKernelName(kernel));
-            const testing::ScanKernelInUse inUse(kernel);
-            HitsFile file;
-            Open(file);
-            ASSERT_FALSE(AtEnd(file));  // fills the buffer
-            SkipRecordsWithout(file, FilterFor(c.field, c.upperKey));
+        for (const auto& [kernel, position] : SkipStops(FilterFor(c.field, c.upperKey))) {
+            SCOPED_TRACE(kernel);
             if (c.passed) {
-                EXPECT_GT(file.position, before.size() + c.record.size());
+                EXPECT_GT(position, before.size() + c.record.size());
             } else {
-                EXPECT_EQ(file.position, before.size());
+                EXPECT_EQ(position, before.size());
             }
-            CloseAll(file);
         }
     });
 }
@@ -169,15 +188,15 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
     for (const SkipCase& c : kSkipCases) shapes += Repeated(kPlainRecord, 3) + c.record;
     const std::string files[] = {
         shapes,
-        shapes + "d,1,t,a,s",                          // cut short
-        shapes + "d,99999,t,a,s,x\r\n",                // overflow
-        shapes + "\r\n \r\n\0"_b,                      // a blank tail
-        Repeated("d,1,t,\"Zqx, Ltd\",s,x\r\n", 300),   // every record a match
+        shapes + "d,1,t,a,s",                         // cut short
+        shapes + "d,99999,t,a,s,x\r\n",               // overflow
+        shapes + "\r\n \r\n\0"_b,                     // a blank tail
+        Repeated("d,1,t,\"Zqx, Ltd\",s,x\r\n", 300),  // every record a match
         Repeated(kPlainRecord, 2000) + "\x1A" + kPlainRecord,
         TwoBytesACharacter(Repeated(kPlainRecord, 100) + "d,12,t,The Zqx Band,s,x\r\n" + Repeated(kPlainRecord, 100)),
     };
     const std::pair<RecordField, const char*> searches[] = {
-        {RecordField::Artist, "ZQX"}, {RecordField::Title, "ZQX"}, {RecordField::Artist, "E"},
+        {RecordField::Artist, "ZQX"}, {RecordField::Title, "ZQX"},           {RecordField::Artist, "E"},
         {RecordField::Title, "FOOL"}, {RecordField::Artist, "RICKY NELSON"},
     };
     for (const std::string& bytes : files) {
@@ -214,7 +233,6 @@ TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
             if (weeksFields[from].size() >= 4) weeksFields.push_back(weeksFields[from] + byte);
         }
     }
-    const std::string plainRecords = Repeated(kPlainRecord, 3);
     for (const std::string& weeks : weeksFields) {
         const std::string record = "d," + weeks + ",Zqx,a,s,x\r\n";
         TempDirectory directory;
@@ -222,23 +240,15 @@ TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
         const bool oneRecord = Search(RecordField::Artist, "ZQX", kHitsBufferSize, false) == Listing{};
         for (std::size_t weeksStart : {33, 56, 57, 58, 59, 60, 61, 62, 63}) {
             SCOPED_TRACE("weeks \"" + weeks + "\" at " + std::to_string(weeksStart));
-            // Plain records, then one whose label puts the weeks where wanted.
-            const std::size_t filler = (weeksStart + 64 - (plainRecords.size() + 14) % 64) % 64;
-            const std::string before = plainRecords + "d,1,t,a,s," + std::string(filler, 'x') + "\r\n";
-            directory.Write("tunario.del", before + record + plainRecords);
-            for (ScanKernel kernel : RunnableScanKernels()) {
-                SCOPED_TRACE(ScanKernelName(kernel));
-                const testing::ScanKernelInUse inUse(kernel);
-                HitsFile file;
-                Open(file);
-                ASSERT_FALSE(AtEnd(file));  // fills the buffer
-                SkipRecordsWithout(file, FilterFor(RecordField::Artist, "ZQX"));
-                if (file.position > before.size()) {
+            const std::string before = RecordsPlacing(2, weeksStart);
+            directory.Write("tunario.del", before + record + Repeated(kPlainRecord, 3));
+            for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Artist, "ZQX"))) {
+                SCOPED_TRACE(kernel);
+                if (position > before.size()) {
                     EXPECT_TRUE(oneRecord) << "passed";
                 } else {
-                    EXPECT_EQ(file.position, before.size());
+                    EXPECT_EQ(position, before.size());
                 }
-                CloseAll(file);
             }
         }
     }
@@ -248,24 +258,16 @@ TEST(RecordSkipTest, StopsAtAKeyThatDroppedBytesPartAtAnyPlaceInABlock) {
     // The artist holds the key once its NULs or LFs are dropped; the key
     // starts at each place of a block, the dropped bytes coming in the block
     // after it where the key starts near the end.
-    const std::string plainRecords = Repeated(kPlainRecord, 3);
     for (const std::string& artist :
          {"Zq\0x"_b, "Zq\nx"_b, "Z\0q\0x\0"_b, "\0Z\0q\0x\0"_b, "Z\0\nqx"_b, "Z\0\0\0qx"_b}) {
         for (std::size_t keyStart = 0; keyStart < 64; ++keyStart) {
             SCOPED_TRACE(::testing::PrintToString(artist) + " at " + std::to_string(keyStart));
-            const std::size_t filler = (keyStart + 64 - (plainRecords.size() + 18) % 64) % 64;
-            const std::string before = plainRecords + "d,1,t,a,s," + std::string(filler, 'x') + "\r\n";
+            const std::string before = RecordsPlacing(6, keyStart);
             TempDirectory directory;
-            directory.Write("tunario.del", before + "d,1,t," + artist + ",s,x\r\n" + plainRecords);
-            for (ScanKernel kernel : RunnableScanKernels()) {
-                SCOPED_TRACE(ScanKernelName(kernel));
-                const testing::ScanKernelInUse inUse(kernel);
-                HitsFile file;
-                Open(file);
-                ASSERT_FALSE(AtEnd(file));  // fills the buffer
-                SkipRecordsWithout(file, FilterFor(RecordField::Artist, "ZQX"));
-                EXPECT_EQ(file.position, before.size());
-                CloseAll(file);
+            directory.Write("tunario.del", before + "d,1,t," + artist + ",s,x\r\n" + Repeated(kPlainRecord, 3));
+            for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Artist, "ZQX"))) {
+                SCOPED_TRACE(kernel);
+                EXPECT_EQ(position, before.size());
             }
         }
     }
