@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include "search/hits_file.h"
+#include "reader/hits_file.h"
 
 namespace tunario {
 

@@ -10,8 +10,8 @@
 #include "app/file_lines.h"
 #include "console/failure.h"
 #include "platform/cp437.h"
-#include "search/field_reader.h"
-#include "search/hits_file.h"
+#include "reader/field_reader.h"
+#include "reader/hits_file.h"
 
 namespace tunario {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "search/hits_file.h"
+#include "reader/hits_file.h"
 
 namespace tunario::bench {
 

@@ -30,11 +30,11 @@
 
 #include "bench/hits_forms.h"
 #include "console/failure.h"
-#include "search/hits_file.h"
-#include "search/read_record_if.h"
-#include "search/record_skip.h"
-#include "search/scan_index.h"
-#include "search/text_match.h"
+#include "reader/hits_file.h"
+#include "reader/read_record_if.h"
+#include "reader/record_skip.h"
+#include "reader/scan_index.h"
+#include "reader/text_match.h"
 
 extern char** environ;
 

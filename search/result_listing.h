@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/text_screen.h"
-#include "search/hit_record.h"
+#include "reader/hit_record.h"
 #include "search/selection_totals.h"
 
 namespace tunario {

@@ -4,11 +4,11 @@
 
 #include "console/line_input.h"
 #include "console/number_text.h"
-#include "search/read_record_if.h"
-#include "search/record_skip.h"
+#include "reader/read_record_if.h"
+#include "reader/record_skip.h"
+#include "reader/text_match.h"
 #include "search/result_listing.h"
 #include "search/screen_layout.h"
-#include "search/text_match.h"
 #include "search/week_range_field.h"
 
 namespace tunario {

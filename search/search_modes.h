@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/text_screen.h"
+#include "reader/hit_record.h"
+#include "reader/hits_file.h"
 #include "search/box_lines.h"
-#include "search/hit_record.h"
-#include "search/hits_file.h"
 #include "search/selection_totals.h"
 
 namespace tunario {

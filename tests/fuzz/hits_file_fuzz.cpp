@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "search/field_reader.h"
-#include "search/hits_file.h"
-#include "search/read_record_if.h"
-#include "search/record_scan.h"
-#include "search/record_skip.h"
-#include "search/scan_index.h"
-#include "search/text_match.h"
+#include "reader/field_reader.h"
+#include "reader/hits_file.h"
+#include "reader/read_record_if.h"
+#include "reader/record_scan.h"
+#include "reader/record_skip.h"
+#include "reader/scan_index.h"
+#include "reader/text_match.h"
 #include "tests/fuzz/reference_reader.h"
 #include "tests/support/record_line.h"
 

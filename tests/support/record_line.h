@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/hit_record.h"
+#include "reader/hit_record.h"
 
 namespace tunario::testing {
 

@@ -2,7 +2,7 @@
 // machine runs again, so that a test can read through each kernel in turn.
 #pragma once
 
-#include "search/scan_index.h"
+#include "reader/scan_index.h"
 
 namespace tunario::testing {
 

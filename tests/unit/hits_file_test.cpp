@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "console/failure.h"
-#include "search/field_reader.h"
-#include "search/hits_file.h"
-#include "search/record_scan.h"
-#include "search/scan_index.h"
+#include "reader/field_reader.h"
+#include "reader/hits_file.h"
+#include "reader/record_scan.h"
+#include "reader/scan_index.h"
 #include "tests/support/record_line.h"
 #include "tests/support/scan_kernel_in_use.h"
 #include "tests/support/temp_directory.h"

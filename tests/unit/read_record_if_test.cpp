@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/failure.h"
-#include "search/read_record_if.h"
+#include "reader/read_record_if.h"
 #include "tests/support/record_line.h"
 #include "tests/support/temp_directory.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "search/text_match.h"
+#include "reader/text_match.h"
 #include "tests/support/case_table.h"
 
 namespace tunario {

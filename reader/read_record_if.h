@@ -6,10 +6,10 @@
 
 #include <optional>
 
-#include "search/field_reader.h"
-#include "search/hit_record.h"
-#include "search/hits_file.h"
-#include "search/record_scan.h"
+#include "reader/field_reader.h"
+#include "reader/hit_record.h"
+#include "reader/hits_file.h"
+#include "reader/record_scan.h"
 
 namespace tunario {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "search/hit_record.h"
-#include "search/scan_index.h"
+#include "reader/hit_record.h"
+#include "reader/scan_index.h"
 
 namespace tunario {
 

@@ -1,4 +1,4 @@
-#include "search/hits_file.h"
+#include "reader/hits_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "console/failure.h"
-#include "search/byte_fetch.h"
-#include "search/byte_scan.h"
-#include "search/read_record_if.h"
+#include "reader/byte_fetch.h"
+#include "reader/byte_scan.h"
+#include "reader/read_record_if.h"
 
 namespace tunario {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "search/hit_record.h"
-#include "search/hits_file.h"
-#include "search/scan_index.h"
+#include "reader/hit_record.h"
+#include "reader/hits_file.h"
+#include "reader/scan_index.h"
 
 namespace tunario {
 

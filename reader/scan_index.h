@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/shape_carries.h"
+#include "reader/shape_carries.h"
 
 namespace tunario {
 

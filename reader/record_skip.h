@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-#include "search/block_masks.h"
-#include "search/field_reader.h"
-#include "search/hits_file.h"
+#include "reader/block_masks.h"
+#include "reader/field_reader.h"
+#include "reader/hits_file.h"
 
 namespace tunario {
 

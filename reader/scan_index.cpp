@@ -1,11 +1,11 @@
-#include "search/scan_index.h"
+#include "reader/scan_index.h"
 
 #include <bit>
 #include <cstring>
 
-#include "search/block_masks.h"
-#include "search/block_shape.h"
-#include "search/hits_file.h"
+#include "reader/block_masks.h"
+#include "reader/block_shape.h"
+#include "reader/hits_file.h"
 
 namespace tunario {
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "search/block_masks.h"
-#include "search/shape_carries.h"
-#include "search/word_bits.h"
+#include "reader/block_masks.h"
+#include "reader/shape_carries.h"
+#include "reader/word_bits.h"
 
 namespace tunario {
 

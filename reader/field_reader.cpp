@@ -1,11 +1,11 @@
-#include "search/field_reader.h"
+#include "reader/field_reader.h"
 
 #include <cstdint>
 
 #include "console/failure.h"
 #include "console/number_text.h"
-#include "search/byte_fetch.h"
-#include "search/byte_scan.h"
+#include "reader/byte_fetch.h"
+#include "reader/byte_scan.h"
 
 namespace tunario {
 

@@ -2,7 +2,7 @@
 // primitive under the field-by-field reader and the end test.
 #pragma once
 
-#include "search/hits_file.h"
+#include "reader/hits_file.h"
 
 namespace tunario {
 

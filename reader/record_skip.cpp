@@ -1,14 +1,14 @@
-#include "search/record_skip.h"
+#include "reader/record_skip.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 
-#include "search/block_shape.h"
-#include "search/scan_index.h"
-#include "search/text_match.h"
-#include "search/word_bits.h"
+#include "reader/block_shape.h"
+#include "reader/scan_index.h"
+#include "reader/text_match.h"
+#include "reader/word_bits.h"
 
 namespace tunario {
 

@@ -3,8 +3,8 @@
 // not take to it.
 #pragma once
 
-#include "search/hit_record.h"
-#include "search/hits_file.h"
+#include "reader/hit_record.h"
+#include "reader/hits_file.h"
 
 namespace tunario {
 

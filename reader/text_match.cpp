@@ -1,4 +1,4 @@
-#include "search/text_match.h"
+#include "reader/text_match.h"
 
 #include <algorithm>
 #include <bit>

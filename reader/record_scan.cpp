@@ -1,12 +1,12 @@
-#include "search/record_scan.h"
+#include "reader/record_scan.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "search/byte_scan.h"
-#include "search/scan_index.h"
+#include "reader/byte_scan.h"
+#include "reader/scan_index.h"
 
 namespace tunario {
 
