@@ -97,7 +97,7 @@ grep -qF "Every search runs to its totals." <<<"$out" || fail "--check on the sa
 before=$(tree_state "$work/opts")
 out=$(setsid -w "$binary" --check "$work/opts/cut.del" </dev/null)
 status=$?
-[ "$status" = 1 ] || fail "--check on a cut record: status $status, not 1"
+[ "$status" = 2 ] || fail "--check on a cut record: status $status, not 2"
 grep -qF 'line 2, field 4 (artist): every search stops here with "Input past end of file"' <<<"$out" ||
     fail "--check on a cut record: $out"
 [ "$(tree_state "$work/opts")" = "$before" ] || fail "--check changed the directory"
