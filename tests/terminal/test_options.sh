@@ -40,7 +40,8 @@ if cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null; then
     grep -qF "The sample database is $work/prefix/share/tunario/tunario.del;" <<<"$out" ||
         fail "--help of the installed program: $out"
     [ -f "$work/prefix/share/man/man1/tunario.1" ] || fail "the manual is not installed"
-    [ -x "$work/prefix/bin/tunario-from-csv" ] || fail "the converter is not installed as tunario-from-csv"
+    "$work/prefix/bin/tunario-from-csv" --help </dev/null | grep -q "^  weeks " ||
+        fail "the converter is not installed as tunario-from-csv, or its --help names no columns"
 else
     fail "cmake --install into $work/prefix failed"
 fi
