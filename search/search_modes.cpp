@@ -49,13 +49,15 @@ void ListMatches(TextConsole& console, SearchSession& session, Match matches, co
     ListingHeader(console, session.caption, session.totals);
     Flush(console);  // the caption shows while a large file is read
     HitsFile& file = session.hitsFile;
+    session.fileStep = SearchSession::FileStep::Reading;
     for (;;) {
-        session.fileStep = SearchSession::FileStep::Reading;
         if (filter != nullptr) SkipRecordsWithout(file, *filter);
         if (AtEnd(file)) break;
-        const bool matched = ReadRecordIf(file, session.record, matches);
-        session.fileStep = SearchSession::FileStep::None;
-        if (matched) ListingRow(console, session.record, session.totals);
+        if (ReadRecordIf(file, session.record, matches)) {
+            session.fileStep = SearchSession::FileStep::None;  // the listing's own failures are not the file's
+            ListingRow(console, session.record, session.totals);
+            session.fileStep = SearchSession::FileStep::Reading;
+        }
     }
     session.fileStep = SearchSession::FileStep::None;
     TotalsScreen(console, session.totals);
