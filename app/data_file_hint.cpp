@@ -8,11 +8,9 @@ std::string DataFileHint(SearchSession::FileStep step, const std::string& fileNa
     const std::string path = FullPath(fileName);
     switch (step) {
     case SearchSession::FileStep::Opening:
-        return "tunario: the hits file " + path +
-               " could not be opened; tunario --help tells how to name the file to browse.\n";
+        return "tunario: could not open the hits file " + path + "; tunario --help tells how to name it.\n";
     case SearchSession::FileStep::Reading:
-        return "tunario: the hits file " + path + " failed while it was read; tunario --check " + ShellWord(path) +
-               " tells where and why.\n";
+        return "tunario: reading " + path + " failed; tunario --check " + ShellWord(path) + " tells where and why.\n";
     case SearchSession::FileStep::None:
         break;
     }

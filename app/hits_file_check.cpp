@@ -230,9 +230,23 @@ private:
             if (field_ == 0) startsGroup = newGroup;
         }
         Count(record_);
+        if (records_ == 1 && IsHeader()) return;
         // The values of a record whose fields have shifted say nothing of
         // their own: the line that shifted them is reported instead.
         if (startsGroup && group_.fields == kFieldsPerRecord) CheckValues();
+    }
+
+    // A first record on line 1 whose date and weeks hold no digit is the
+    // names of the columns, which a spreadsheet writes first.
+    bool IsHeader() {
+        if (fieldLines_[0] != 1 || record_.date.empty() || HasDigit(record_.date) || HasDigit(weeksText_)) return false;
+        std::string line = lines_.Bytes(0, UINT64_MAX, kShownValue + 1);
+        line.erase(std::min(line.find_first_of("\r\n"), line.size()));
+        Add(kHeader, 1,
+            "line 1: a header row (" + Shown(line) +
+                "), which every search lists as a record. Delete the line, or make the file with tunario-from-csv, "
+                "which leaves it out.");
+        return true;
     }
 
     // A quoted text ends at its next quote; when another quote follows that
@@ -329,16 +343,6 @@ private:
     }
 
     void CheckValues() {
-        if (records_ == 1 && fieldLines_[0] == 1 && !record_.date.empty() && !HasDigit(record_.date) &&
-            !HasDigit(weeksText_)) {
-            const std::string header = record_.date + "," + weeksText_ + "," + record_.title + "," + record_.artist +
-                                       "," + record_.kind + "," + record_.extra;
-            Add(kHeader, 1,
-                "line 1: a header row (" + Shown(header) +
-                    "), which every search lists as a record. Delete the line, or make the file with "
-                    "tunario-from-csv, which leaves it out.");
-            return;
-        }
         CheckDate(record_.date, fieldLines_[0]);
         CheckWeeks(fieldLines_[1]);
         if (record_.kind != "a" && record_.kind != "s") {

@@ -357,10 +357,10 @@ def write_new(output, data, force):
     directory = output.parent
     if not directory.is_dir():
         raise Problems([f"{output}: the directory {directory} does not exist; create it, or name another output"])
-    if output.exists() and not force:
-        raise Problems([f"{output}: the file exists; give --force to replace it, or name another output"])
     if output.is_dir():
         raise Problems([f"{output}: is a directory; name a file to write"])
+    if output.exists() and not force:
+        raise Problems([f"{output}: the file exists; give --force to replace it, or name another output"])
     handle, temporary = tempfile.mkstemp(dir=directory, prefix=".tunario-from-csv.")
     try:
         with os.fdopen(handle, "wb") as stream:
@@ -418,6 +418,9 @@ def main(arguments=None):
     except OSError as error:
         print(f"{PROGRAM}: {error.filename or ''}: {error.strerror}; nothing written", file=sys.stderr)
         return 1
+    except KeyboardInterrupt:
+        print(f"{PROGRAM}: interrupted; nothing written", file=sys.stderr)
+        return 130
     for note in notes:
         print(note, file=sys.stderr)
     print(written)

@@ -234,8 +234,8 @@ expect_given_back() {
         # After a failure of the hits file, one line that names it in full.
         local hint
         hint=$(cat "$meta/stderr")
-        [[ $(wc -l <"$meta/stderr") = 1 && ($hint == "tunario: the hits file /"*" could not be opened; tunario --help "* ||
-            $hint == "tunario: the hits file /"*" failed while it was read; tunario --check "*) ]] ||
+        [[ $(wc -l <"$meta/stderr") = 1 && ($hint == "tunario: could not open the hits file /"*"; tunario --help "* ||
+            $hint == "tunario: reading /"*" failed; tunario --check "*) ]] ||
             fail "$1: not the line naming the hits file on standard error: $(head -c 300 "$meta/stderr")"
     elif [ -s "$meta/stderr" ]; then
         fail "$1: the program wrote to standard error: $(head -c 300 "$meta/stderr")"

@@ -77,11 +77,11 @@ named_fails() {
 }
 printf '08/04/58,2,Poor Little Fool,Ricky Nelson,s,Imperial\r\n08/11/58,2,Volare\r\n' >"$work/opts/cut.del"
 named_fails missing "../opts/absent.del" "File not found" \
-    "tunario: the hits file $work/opts/absent.del could not be opened; tunario --help tells how to name the file to browse."
+    "tunario: could not open the hits file $work/opts/absent.del; tunario --help tells how to name it."
 named_fails no_directory "$work/no/such/dir.del" "Path not found" \
-    "tunario: the hits file $work/no/such/dir.del could not be opened; tunario --help tells how to name the file to browse."
+    "tunario: could not open the hits file $work/no/such/dir.del; tunario --help tells how to name it."
 named_fails cut "../opts/cut.del" "Input past end of file" \
-    "tunario: the hits file $work/opts/cut.del failed while it was read; tunario --check $work/opts/cut.del tells where and why."
+    "tunario: reading $work/opts/cut.del failed; tunario --check $work/opts/cut.del tells where and why."
 
 # --- With no terminal at all: no controlling terminal, standard input empty. ---
 for option in --help --version; do

@@ -108,10 +108,9 @@ TEST(CommandLine, FailureHintNamesTheFileAndTheNextStep) {
     TempDirectory directory;
     const std::string here = directory.path();
     EXPECT_EQ(DataFileHint(SearchSession::FileStep::Opening, "tunario.del"),
-              "tunario: the hits file " + here +
-                  "/tunario.del could not be opened; tunario --help tells how to name the file to browse.\n");
+              "tunario: could not open the hits file " + here + "/tunario.del; tunario --help tells how to name it.\n");
     EXPECT_EQ(DataFileHint(SearchSession::FileStep::Reading, "./sub/../my hits.del"),
-              "tunario: the hits file " + here + "/my hits.del failed while it was read; tunario --check '" + here +
+              "tunario: reading " + here + "/my hits.del failed; tunario --check '" + here +
                   "/my hits.del' tells where and why.\n");
     EXPECT_EQ(DataFileHint(SearchSession::FileStep::None, "tunario.del"), "");
     EXPECT_EQ(ShellWord("it's"), "'it'\\''s'");

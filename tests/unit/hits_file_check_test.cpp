@@ -132,6 +132,12 @@ const Case kCases[] = {
      "line 1: a header row (\"date,weeks,title,artist,kind,label\"), which every search lists as a record. Delete the "
      "line, or make the file with tunario-from-csv, which leaves it out.\n",
      "2 records: 0 albums, 1 single.\n", kReadOtherwise},
+    {"a header row of five columns", "kind,date,weeks,title,artist\r\n" + kGood,
+     "line 1: a header row (\"kind,date,weeks,title,artist\"), which every search lists as a record. Delete the "
+     "line, or make the file with tunario-from-csv, which leaves it out.\n"
+     "line 1: 5 fields, not 6, so the fields after it shift to other places.\n"
+     "line 2: 7 fields, not 6, so the fields after it shift to other places.\n",
+     "2 records: 0 albums, 1 single.\n", kReadOtherwise},
     {"dates the year search reads otherwise, and weeks in another base",
      "1958-08-04,2,T,A,s,E\r\n07/12/2003,2,T,A,s,E\r\n2001,2,T,A,s,E\r\n,3,T,A,s,E\r\n08/04/58,&H1F,T,A,s,E\r\n"
      "08/04/58,&17,T,A,s,E\r\n08/04/1958,4,T,A,s,E\r\n",

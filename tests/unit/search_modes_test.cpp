@@ -172,8 +172,8 @@ TEST_F(SearchTest, MissingFileFailsOnTheMainScreen) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Row(19), Padded(""));  // no prompt panel was drawn
     EXPECT_EQ(device.standardOutput.substr(0, 47), "\r\nFile not found in module TUNARIO  at address ");
-    EXPECT_EQ(hint, "tunario: the hits file " + directory.path() +
-                        "/tunario.del could not be opened; tunario --help tells how to name the file to browse.\n");
+    EXPECT_EQ(hint, "tunario: could not open the hits file " + directory.path() +
+                        "/tunario.del; tunario --help tells how to name it.\n");
 }
 
 // A failure while the file is read ends the listing after the rows before
@@ -200,8 +200,8 @@ TEST_F(SearchTest, FailureInTheFileEndsTheListing) {
         EXPECT_EQ(ListedDates(), c.dates);
         EXPECT_EQ(Row(3 + static_cast<int>(c.dates.size())), Padded(""));  // no totals line
         EXPECT_EQ(device.standardOutput.substr(0, c.report.size()), c.report);
-        EXPECT_EQ(hint, "tunario: the hits file " + directory.path() + "/tunario.del failed while it was read; " +
-                            "tunario --check " + directory.path() + "/tunario.del tells where and why.\n");
+        EXPECT_EQ(hint, "tunario: reading " + directory.path() + "/tunario.del failed; tunario --check " +
+                            directory.path() + "/tunario.del tells where and why.\n");
     });
 }
 
