@@ -187,7 +187,9 @@ TEST(HitsFileCheck, AFileThatCannotBeOpenedStopsEverySearch) {
               "Every search stops as it opens the file, with \"File not found\".\n");
     EXPECT_EQ(missing.status, 2);
     const Checked noDirectory = Check("absent/tunario.del");
-    EXPECT_NE(noDirectory.report.find("with \"Path not found\""), std::string::npos);
+    EXPECT_EQ(noDirectory.report,
+              "Checking absent/tunario.del with the reader every search uses.\n0 records: 0 albums, 0 singles.\n"
+              "Every search stops as it opens the file, with \"Path not found\".\n");
     EXPECT_EQ(noDirectory.status, 2);
     const Checked directoryChecked = Check(".");
     EXPECT_NE(directoryChecked.report.find("with \"Path/File access error\""), std::string::npos);
