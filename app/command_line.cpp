@@ -1,51 +1,90 @@
 #include "app/command_line.h"
 
-#ifndef TUNARIO_DATA_DIR
-#define TUNARIO_DATA_DIR "/usr/local/share/tunario"
-#endif
+#include <optional>
+
+#include "app/installed_sample.h"
+#include "app/path_words.h"
 
 namespace tunario {
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+namespace {
+
+constexpr std::string_view kCheckWithFile = "--check=";
+
+CommandLine Refused(const std::string& why) {
     CommandLine command;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help") {
-            command.action = CommandLine::Action::Help;
-            return command;
-        }
-        if (argument == "--version") {
-            command.action = CommandLine::Action::Version;
-            return command;
-        }
-        if (argument == "--check") {
-            command.action = CommandLine::Action::Check;
-            if (i + 1 < argc) command.checkedFile = argv[i + 1];
-            return command;
-        }
-    }
+    command.action = CommandLine::Action::Refuse;
+    command.refusal = "tunario: " + why + "; tunario --help tells how to start it.";
     return command;
 }
 
-std::string HelpText() {
-    return "Usage: tunario\n"
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    std::optional<CommandLine::Action> action;
+    std::optional<std::string> file;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::optional<CommandLine::Action> option;
+        std::optional<std::string_view> named;
+        if (optionsEnded || !argument.starts_with('-')) {
+            named = argument;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            option = CommandLine::Action::Help;
+        } else if (argument == "-V" || argument == "--version") {
+            option = CommandLine::Action::Version;
+        } else if (argument == "--check") {
+            option = CommandLine::Action::Check;
+        } else if (argument.starts_with(kCheckWithFile)) {
+            option = CommandLine::Action::Check;
+            named = argument.substr(kCheckWithFile.size());
+        } else {
+            return Refused("unknown option '" + std::string(argument) + "'");
+        }
+        if (option && !action) action = option;
+        if (named) {
+            if (file) return Refused("one file at a time, not both '" + *file + "' and '" + std::string(*named) + "'");
+            file = std::string(*named);
+        }
+    }
+    CommandLine command;
+    if (action) command.action = *action;
+    if (file) command.hitsFile = *file;
+    return command;
+}
+
+std::string HelpText(const std::string& programPath) {
+    const std::string sample = SampleBeside(programPath);
+    const std::string sampleText =
+        sample.empty() ? "No sample database was found beside this program (an installed one has it\n"
+                         "in " +
+                             (programPath.empty() ? std::string("PREFIX/share/tunario/tunario.del")
+                                                  : InstalledSamplePlace(programPath)) +
+                             ").\n"
+                       : "The sample database is " + sample + "; browse it with\n  tunario " + ShellWord(sample) + "\n";
+    return "Usage: tunario [FILE]\n"
            "       tunario --check [FILE]\n"
-           "       tunario --help | --version\n"
+           "       tunario -h | --help | -V | --version\n"
            "\n"
            "tunario browses a database of number-one chart hits, albums and singles, on an\n"
            "80 x 25 colour text screen in the terminal: search by artist, title, year or\n"
-           "weeks at number one. It reads the file tunario.del in the current directory\n"
-           "and writes no file.\n"
+           "weeks at number one. It reads FILE, or else\n"
+           "the file tunario.del in the current directory, and writes no file.\n"
            "\n"
            "  --check [FILE]  read FILE (tunario.del by default) as every search reads it and\n"
-           "                  report, by line and field, what a search would run into;\n"
-           "                  exit status 1 when a search would stop before its totals\n"
-           "  --help          show this text\n"
-           "  --version       show the version\n"
-           "\n"
-           "The sample database is installed as " TUNARIO_DATA_DIR
-           "/tunario.del:\n"
-           "copy it into a directory and start tunario there. More in man tunario.\n";
+           "                  report, by line, what a search would run into and what to do;\n"
+           "                  exit status 0 when the file reads as it is written, 1 when\n"
+           "                  records read otherwise than written, 2 when a search would\n"
+           "                  stop with a failure or the file cannot be read\n"
+           "  -h, --help      show this text\n"
+           "  -V, --version   show the version\n"
+           "\n" +
+           sampleText +
+           "tunario-from-csv makes a hits file from a CSV file, such as a spreadsheet's\n"
+           "export (tunario-from-csv --help). More in man tunario.\n";
 }
 
 std::string_view VersionText() { return "tunario 1.0.0\n"; }

@@ -1,7 +1,8 @@
 // `tunario --check`: reads a hits file with the reader every search uses and
 // tells, by line and field, what a search would run into: the failure that
 // would end its listing, lines whose fields shift the records after them, and
-// values that the searches cannot find as their owner expects. Needs no
+// values that the searches cannot find as their owner expects, and the ways of
+// writing a file that cause them, with what to do about each. Needs no
 // terminal and writes no file.
 #pragma once
 
@@ -9,8 +10,14 @@
 
 namespace tunario {
 
-// Writes the report on `name` to `out`. Returns the exit status: 0 when a
-// search would run to its totals, 1 when a failure would end it first.
+// The exit statuses of the check.
+enum CheckStatus : int {
+    kCheckClean = 0,     // the file reads as it is written: no finding
+    kCheckFindings = 1,  // every search runs to its totals, but records read otherwise than written
+    kCheckStops = 2,     // a search would stop with a failure, or the file cannot be read
+};
+
+// Writes the report on `name` to `out`. Returns the exit status.
 int CheckHitsFile(const char* name, std::FILE* out);
 
 }  // namespace tunario

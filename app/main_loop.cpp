@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 
+#include "app/data_file_hint.h"
 #include "app/main_screen.h"
 #include "app/menu_selector.h"
 #include "console/number_text.h"
@@ -60,13 +61,17 @@ MenuValues StartUp() {
 
 }  // namespace
 
-int RunProgram(TextConsole& console) {
+ProgramResult RunProgram(TextConsole& console, const std::string& fileName) {
     SearchSession session;
+    session.fileName = fileName;
     try {
         MainLoop(console, session);
     } catch (const ProgramEnd& end) {
         CloseAll(session.hitsFile);
-        return FinishProgram(console, end);
+        ProgramResult result;
+        result.status = FinishProgram(console, end);
+        if (end.kind == ProgramEnd::Kind::Failure) result.hint = DataFileHint(session.fileStep, session.fileName);
+        return result;
     }
 }
 

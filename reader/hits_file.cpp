@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "console/failure.h"
 #include "reader/byte_fetch.h"
@@ -19,10 +21,22 @@ constexpr char kFileName[] = "tunario.del";
 // Bytes read at a time when the end test looks past the buffer.
 constexpr std::size_t kLookAheadChunk = 16 * 1024;
 
-int OpenFailure(int error) {
+// Whether the directory that `name` names its file in is missing: the open
+// then fails as for a missing file, but it is the path that was not found.
+bool DirectoryMissing(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    if (slash == nullptr || slash == name) return false;
+    const std::string directory(name, slash);
+    struct stat status;
+    return stat(directory.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+int OpenFailure(int error, const char* name) {
     switch (error) {
     case ENOTDIR:
         return kPathNotFound;
+    case ENOENT:
+        return DirectoryMissing(name) ? kPathNotFound : kFileNotFound;
     case EACCES:
     case EPERM:
         return kPathFileAccessError;
@@ -34,7 +48,7 @@ int OpenFailure(int error) {
     case ENXIO:
     case ENODEV:
         return kDeviceUnavailable;
-    default:  // ENOENT and every other refusal
+    default:  // every other refusal
         return kFileNotFound;
     }
 }
@@ -127,7 +141,7 @@ void Open(HitsFile& file, const char* name) {
     do {
         fd = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) Fail(OpenFailure(errno));
+    if (fd < 0) Fail(OpenFailure(errno, name));
 
     // A directory, FIFO, socket or device is no data file: a device such as
     // /dev/zero would be read for ever. The program may not read it, so it

@@ -23,7 +23,9 @@ constexpr std::string_view kCaptionStart = "Searching for ";
 // main screen; then draws the prompt panel below the menu box.
 void BeginSearch(TextConsole& console, SearchSession& session, std::string_view promptLine) {
     CloseAll(session.hitsFile);
-    Open(session.hitsFile);
+    session.fileStep = SearchSession::FileStep::Opening;
+    Open(session.hitsFile, session.fileName.c_str());
+    session.fileStep = SearchSession::FileStep::None;
     SetColour(console, 15, 4);
     const std::string_view panel[] = {BoxSideLine, promptLine, BoxSideLine, BoxBottomLine};
     static_assert(std::extent_v<decltype(panel)> == kPanelBottom - kPanelTop + 1 && kInputRow == kPanelTop + 2);
@@ -47,11 +49,17 @@ void ListMatches(TextConsole& console, SearchSession& session, Match matches, co
     ListingHeader(console, session.caption, session.totals);
     Flush(console);  // the caption shows while a large file is read
     HitsFile& file = session.hitsFile;
+    session.fileStep = SearchSession::FileStep::Reading;
     for (;;) {
         if (filter != nullptr) SkipRecordsWithout(file, *filter);
         if (AtEnd(file)) break;
-        if (ReadRecordIf(file, session.record, matches)) ListingRow(console, session.record, session.totals);
+        if (ReadRecordIf(file, session.record, matches)) {
+            session.fileStep = SearchSession::FileStep::None;  // the listing's own failures are not the file's
+            ListingRow(console, session.record, session.totals);
+            session.fileStep = SearchSession::FileStep::Reading;
+        }
     }
+    session.fileStep = SearchSession::FileStep::None;
     TotalsScreen(console, session.totals);
 }
 

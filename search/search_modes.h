@@ -12,10 +12,17 @@
 
 namespace tunario {
 
-// What the searches share for the whole run: the open hits file, the record
-// every read overwrites, the totals and the caption of the last listing.
+// What the searches share for the whole run: the hits file's name and the
+// file itself, the record every read overwrites, the totals and the caption
+// of the last listing.
 struct SearchSession {
+    // What a search is doing with the hits file, so that a failure can be
+    // told as one of opening it or of reading it.
+    enum class FileStep { None, Opening, Reading };
+
+    std::string fileName;  // tunario.del, unless the command line named another
     HitsFile hitsFile;
+    FileStep fileStep = FileStep::None;
     HitRecord record;
     SelectionTotals totals;
     std::string caption;

@@ -230,7 +230,14 @@ expect_given_back() {
     [ "$visible" = 1 ] || fail "$1: the cursor is hidden after the program (cursor_flag=$visible)"
     wrap=$(tm display -p -t "$1" '#{wrap_flag}')
     [ "$wrap" = 1 ] || fail "$1: autowrap is off after the program (wrap_flag=$wrap)"
-    if [ -s "$meta/stderr" ]; then
+    if [ -e "$meta/hint-expected" ]; then
+        # After a failure of the hits file, one line that names it in full.
+        local hint
+        hint=$(cat "$meta/stderr")
+        [[ $(wc -l <"$meta/stderr") = 1 && ($hint == "tunario: could not open the hits file /"*"; tunario --help "* ||
+            $hint == "tunario: reading /"*" failed; tunario --check "*) ]] ||
+            fail "$1: not the line naming the hits file on standard error: $(head -c 300 "$meta/stderr")"
+    elif [ -s "$meta/stderr" ]; then
         fail "$1: the program wrote to standard error: $(head -c 300 "$meta/stderr")"
     fi
     if [ ! -e "$meta/dir-changed-by-test" ] &&
@@ -250,6 +257,10 @@ wait_for_capture_end() {
     return 1
 }
 
+# hint_expected NAME: the program in NAME ends in a failure of the hits file,
+# after which it names the file on standard error.
+hint_expected() { touch "$work/$1.meta/hint-expected"; }
+
 # dir_changed_by_test NAME: the test itself changes the directory of NAME, so
 # its state at the end is not compared.
 dir_changed_by_test() { touch "$work/$1.meta/dir-changed-by-test"; }
@@ -268,7 +279,8 @@ expect_end() {
 
 # expect_report NAME MESSAGE WHAT: the failure report for MESSAGE stands on
 # the screen, then an empty line and "Hit any key to return to system"; one
-# key then ends the program with status 0 and the terminal given back.
+# key then ends the program with status 0, the terminal given back and one
+# line on standard error that names the hits file.
 expect_report() {
     local on=$1 message=$2 what=$3 wait_row report
     if ! wait_for_text "$on" "Hit any key to return to system"; then
@@ -285,6 +297,7 @@ expect_report() {
     [ -z "$(plain "$on" | sed -n "$((wait_row - 1))p" | tr -d ' ')" ] ||
         fail "$on: no empty line between the report and the key wait after $what"
     wait_for_key_wait "$on" "$what" || return 1
+    hint_expected "$on"
     keys "$on" Enter
     expect_end "$on" 0 "a key after the report ($what)"
 }

@@ -53,6 +53,7 @@ mkdir -p "$work/no-input"
 start no-input "$work/no-input" sh -c '"$0" </dev/null; status=$?; printf "PROMPT>"; exit $status' "$binary"
 if wait_for_menu no-input "with standard input from /dev/null"; then
     keys no-input 1
+    hint_expected no-input
     if expect_end no-input 0 "a failure with standard input from /dev/null"; then
         report_row=$(plain no-input | grep -nF "File not found in module TUNARIO  at address" | cut -d: -f1)
         prompt_row=$(plain no-input | grep -nF "PROMPT>" | cut -d: -f1)

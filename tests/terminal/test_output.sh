@@ -95,6 +95,7 @@ mkdir -p "$work/to-file"
 start to-file "$work/to-file" sh -c 'exec "$0" >"$1"' "$binary" "$work/to-file.meta/out"
 if wait_for_menu to-file "(standard output in a file)"; then
     keys to-file 1
+    hint_expected to-file
     expect_end to-file 0 "a failure with standard output in a file"
     report=$(cat "$work/to-file.meta/out"; echo .)  # the dot keeps the final line end
     report=${report%.}
@@ -109,6 +110,7 @@ mkdir -p "$work/closed-pipe"
 start closed-pipe "$work/closed-pipe" bash -c '"$0" | true; exit "${PIPESTATUS[0]}"' "$binary"
 if wait_for_menu closed-pipe "(standard output into a closed pipe)"; then
     keys closed-pipe 1
+    hint_expected closed-pipe
     expect_end closed-pipe 0 "a failure with standard output into a closed pipe"
 fi
 

@@ -452,6 +452,10 @@ TEST(HitsFileTest, OpenFailures) {
 
     directory.Write("tunario.del", "d,1,t,a,s,x\r\n");
     EXPECT_EQ(OpenFailure("tunario.del/x"), kPathNotFound);
+    // A directory on the way that does not exist: the path, not the file, is missing.
+    EXPECT_EQ(OpenFailure("absent/tunario.del"), kPathNotFound);
+    EXPECT_EQ(OpenFailure("absent/deeper/tunario.del"), kPathNotFound);
+    EXPECT_EQ(OpenFailure((directory.path() + "/absent.del").c_str()), kFileNotFound);
     EXPECT_EQ(OpenFailure("tunario.del"), 0);
 
     ASSERT_EQ(symlink("tunario.del", "link.del"), 0);

@@ -27,7 +27,9 @@ protected:
     bool Run(std::string_view keys) {
         device.Type(keys);
         try {
-            status = RunProgram(console);
+            const ProgramResult result = RunProgram(console, "tunario.del");
+            status = result.status;
+            hint = result.hint;
             return true;
         } catch (const ScriptExhausted&) {
             return false;
@@ -51,6 +53,7 @@ protected:
     MemoryDevice device;
     TextConsole console{device};
     int status = -1;
+    std::string hint;
 };
 
 const char kHits[] =
@@ -169,6 +172,8 @@ TEST_F(SearchTest, MissingFileFailsOnTheMainScreen) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Row(19), Padded(""));  // no prompt panel was drawn
     EXPECT_EQ(device.standardOutput.substr(0, 47), "\r\nFile not found in module TUNARIO  at address ");
+    EXPECT_EQ(hint, "tunario: could not open the hits file " + directory.path() +
+                        "/tunario.del; tunario --help tells how to name it.\n");
 }
 
 // A failure while the file is read ends the listing after the rows before
@@ -195,6 +200,8 @@ TEST_F(SearchTest, FailureInTheFileEndsTheListing) {
         EXPECT_EQ(ListedDates(), c.dates);
         EXPECT_EQ(Row(3 + static_cast<int>(c.dates.size())), Padded(""));  // no totals line
         EXPECT_EQ(device.standardOutput.substr(0, c.report.size()), c.report);
+        EXPECT_EQ(hint, "tunario: reading " + directory.path() + "/tunario.del failed; tunario --check " +
+                            directory.path() + "/tunario.del tells where and why.\n");
     });
 }
 
