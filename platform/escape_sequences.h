@@ -20,6 +20,11 @@ inline constexpr char kAutowrapOff[] = "\x1b[?7l";
 inline constexpr char kAutowrapOn[] = "\x1b[?7h";
 inline constexpr char kMetaSendsEscapeOn[] = "\x1b[?1036h";  // xterm: Alt+key sends ESC and the key
 inline constexpr char kMetaSendsEscapeOff[] = "\x1b[?1036l";
+// DECCKM and DECKPAM, and their reverse (terminfo's smkx and rmkx): cursor
+// keys and keypad in application mode, where every emulator sends Ins, Del
+// and Ctrl+End as sequences the key decoder knows.
+inline constexpr char kKeypadApplication[] = "\x1b[?1h\x1b=";
+inline constexpr char kKeypadNormal[] = "\x1b[?1l\x1b>";
 // XTSAVE and XTRESTORE of the three private modes above (1036, 7, 25):
 // terminals without them ignore them.
 inline constexpr char kSaveModes[] = "\x1b[?1036;7;25s";

@@ -56,8 +56,12 @@ constexpr PcKey Character(char c) {
     return {byte, byte, byte, byte, true};
 }
 
+// The key number of a sequence that must come without any parameter.
+constexpr int kNoParameters = -1;
+
 // One key sequence: ESC, the introducer, the key number (first parameter of
-// the '~' keys, 0 for the others), and the final byte.
+// the '~' keys and of st's CSI 4 h; `kNoParameters` for a sequence that is
+// that key only when bare; 0 for the others), and the final byte.
 struct SequenceRow {
     std::string_view introducer;
     int number;
@@ -90,6 +94,10 @@ constexpr SequenceRow kSequences[] = {
     {"[", 0, 'a', kUpKey}, {"[", 0, 'b', kDownKey}, {"[", 0, 'c', kRightKey}, {"[", 0, 'd', kLeftKey},
     {"O", 0, 'a', CtrlOnly(kUpKey)}, {"O", 0, 'b', CtrlOnly(kDownKey)},
     {"O", 0, 'c', CtrlOnly(kRightKey)}, {"O", 0, 'd', CtrlOnly(kLeftKey)},
+    // st with its keypad as started: Ins, Del and Ctrl+End as the editing
+    // commands IRM, DCH and ED. Only bare (a CSI P with parameters is a
+    // modified F1, a CSI 2 J st's Shift+Home).
+    {"[", 4, 'h', kInsertKey}, {"[", kNoParameters, 'P', kDeleteKey}, {"[", kNoParameters, 'J', CtrlOnly(kEndKey)},
     // Linux console: F1 to F5.
     {"[[", 0, 'A', F(1)}, {"[[", 0, 'B', F(2)}, {"[[", 0, 'C', F(3)}, {"[[", 0, 'D', F(4)},
     {"[[", 0, 'E', F(5)},
@@ -168,6 +176,13 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
         }
     }
     return parameters;
+}
+
+const SequenceRow* FindSequence(std::string_view introducer, int number, char final) {
+    for (const SequenceRow& row : kSequences) {
+        if (row.introducer == introducer && row.number == number && row.final == final) return &row;
+    }
+    return nullptr;
 }
 
 constexpr Key kEscKey = Key::Character(char_key::kEscape);
@@ -390,8 +405,8 @@ void KeyDecoder::FinishSequence(std::string_view introducer, char final, std::ve
     int number = 0;
     int modifier = 1;
     const auto [first, second] = parsed->values;
-    if (final == '~') {
-        // CSI number [; modifier] ~
+    if (final == '~' || (introducer == "[" && final == 'h')) {
+        // CSI number [; modifier] ~, and st's CSI 4 h
         if (first < 0) return;
         number = first;
         modifier = parsed->count == 2 ? (second < 0 ? 1 : second) : impliedModifier;
@@ -407,13 +422,10 @@ void KeyDecoder::FinishSequence(std::string_view introducer, char final, std::ve
     int modifierBits = modifier - 1;
     if (altPrefix) modifierBits |= kAltBit;
 
-    for (const SequenceRow& row : kSequences) {
-        if (row.introducer == introducer && row.number == number && row.final == final) {
-            if (std::optional<Key> key = ModifiedKey(row.key, modifierBits)) keys.push_back(*key);
-            return;
-        }
-    }
-    // A complete sequence of no known key: dropped whole.
+    const SequenceRow* row = parsed->count == 0 ? FindSequence(introducer, kNoParameters, final) : nullptr;
+    if (!row) row = FindSequence(introducer, number, final);
+    if (!row) return;  // a complete sequence of no known key: dropped whole
+    if (std::optional<Key> key = ModifiedKey(row->key, modifierBits)) keys.push_back(*key);
 }
 
 void KeyDecoder::Utf8(std::uint8_t byte, std::vector<Key>& keys) {

@@ -57,7 +57,10 @@ void TerminalModel::Feed(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (byte == 0x1B) {
+        if (byte == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '=' || bytes[i + 1] == '>')) {
+            applicationKeypad = bytes[i + 1] == '=';
+            i += 2;
+        } else if (byte == 0x1B) {
             if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
                 Fault("ESC not followed by [");
                 ++i;
@@ -185,6 +188,7 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
 
 bool* TerminalModel::PrivateMode(int mode) {
     switch (mode) {
+    case 1: return &applicationCursorKeys;
     case 7: return &autowrap;
     case 25: return &cursorVisible;
     case 1036: return &metaSendsEscape;

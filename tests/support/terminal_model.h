@@ -1,7 +1,7 @@
 // A small model of a terminal, enough to check what the program sends:
 // cursor addressing, erase, colours, UTF-8 text, CR, LF and scrolling,
 // autowrap, the bell, the cursor's visibility and shape, xterm's
-// meta-sends-Escape, and saving and restoring those modes (XTSAVE and
+// meta-sends-Escape, the cursor keys' and the keypad's mode, and saving and restoring those modes (XTSAVE and
 // XTRESTORE, which a model without `savesModes` ignores, as many terminals
 // do). Anything else it meets is recorded as a fault.
 #pragma once
@@ -37,6 +37,8 @@ public:
     int cursorStyle = 0;      // the last DECSCUSR parameter
     bool autowrap = true;
     bool metaSendsEscape = false;
+    bool applicationCursorKeys = false;  // DECCKM
+    bool applicationKeypad = false;      // DECKPAM (ESC =) and DECKPNM (ESC >)
     bool savesModes = true;
     int bells = 0;
     int scrolledLines = 0;    // by LF on the last row, or text wrapping past it

@@ -215,9 +215,13 @@ same_settings() {
         [ "$(sed 's/rows [0-9]*; columns [0-9]*;//' "$1")" = "$(sed 's/rows [0-9]*; columns [0-9]*;//' "$2")" ]
 }
 
+# keypad NAME: "cursor-keys keypad" modes of the pane, 1 for application mode.
+keypad() { tm display -p -t "$1" '#{keypad_cursor_flag} #{keypad_flag}'; }
+
 # expect_given_back NAME: after the program in NAME has ended, the terminal is
-# as the shell had it: the same `stty -a`, the cursor visible, autowrap on
-# (tmux cannot restore saved modes, so these are the usual ones); the program
+# as the shell had it: the same `stty -a`, the cursor visible, autowrap on,
+# cursor keys and keypad in normal mode (tmux cannot restore saved modes, so
+# these are the usual ones); the program
 # wrote nothing to standard error, and nothing in its directory.
 expect_given_back() {
     local meta=$work/$1.meta
@@ -230,6 +234,7 @@ expect_given_back() {
     [ "$visible" = 1 ] || fail "$1: the cursor is hidden after the program (cursor_flag=$visible)"
     wrap=$(tm display -p -t "$1" '#{wrap_flag}')
     [ "$wrap" = 1 ] || fail "$1: autowrap is off after the program (wrap_flag=$wrap)"
+    [ "$(keypad "$1")" = "0 0" ] || fail "$1: cursor keys and keypad are left in application mode ($(keypad "$1"))"
     if [ -s "$meta/stderr" ]; then
         fail "$1: the program wrote to standard error: $(head -c 300 "$meta/stderr")"
     fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Keys as a real terminal sends them, at the title prompt's line editor:
+# Keys as a real terminal sends them, at the title prompt's line editor, with
+# the cursor keys and the keypad in application mode (where every emulator
+# sends Ins, Del and Ctrl+End as the key decoder knows them):
 # Alt+Enter, Alt+Tab and Alt+Esc do nothing (they are not Esc and another
 # key); an arrow key whose sequence a slow link splits after its Escape is
 # still the arrow key; strings such as a terminal's reports (OSC, DCS) are
@@ -13,6 +15,7 @@ start keys "$work/db"
 wait_for_menu keys "at start" || finish
 keys keys 2
 wait_for_row keys 19 "Enter a string for 'Title' search:" || { fail "no title prompt"; finish; }
+[ "$(keypad keys)" = "1 1" ] || fail "cursor keys and keypad are not in application mode ($(keypad keys))"
 
 # line_is TEXT COLUMN: the edit line on row 20 holds TEXT from column 22 and
 # the edit cursor stands in COLUMN.
@@ -51,6 +54,12 @@ type_text keys $'\e]0;title\a'
 type_text keys $'\eP1$r0m\e\\'
 type_text keys x
 expect_line abcx 26 "an OSC and a DCS string, then x"
+
+# --- Home, Ins, y and Del make abcx ybcx; Ctrl+End leaves y. ---
+keys keys Home IC y DC
+expect_line ybcx 23 "Home, Ins, y and Del"
+keys keys C-End
+expect_line y 23 "Ctrl+End"
 
 # Esc erases the line; Enter on the empty line goes back to the menu.
 keys keys Escape

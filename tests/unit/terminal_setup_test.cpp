@@ -64,12 +64,16 @@ TEST(TerminalModesTest, GivingBackRestoresTheModesFoundOrTheUsualOnes) {
         EXPECT_FALSE(model.cursorVisible);
         EXPECT_FALSE(model.autowrap);
         EXPECT_TRUE(model.metaSendsEscape);
+        EXPECT_TRUE(model.applicationCursorKeys);
+        EXPECT_TRUE(model.applicationKeypad);
         model.Feed("\x1b[4 q\x1b[?25h");
         model.Feed(kGiveBackSequence);
         EXPECT_EQ(model.autowrap, c.autowrap);
         EXPECT_EQ(model.cursorVisible, c.cursorVisible);
         EXPECT_EQ(model.metaSendsEscape, c.metaSendsEscape);
         EXPECT_EQ(model.cursorStyle, 0);
+        EXPECT_FALSE(model.applicationCursorKeys);
+        EXPECT_FALSE(model.applicationKeypad);
         EXPECT_TRUE(model.faults.empty()) << model.faults.front();
     }
 }
