@@ -258,10 +258,16 @@ void TerminalDevice::Draw() {
         frame += escape::kAutowrapOff;  // off again for the cells
         autowrapOn_ = false;
     }
+    const bool cellsChange = view_.cells != cells_;
     AppendFrame(frame, view_, cells_, cursor_);
     if (frame.empty()) return;
-    if (bellPending_) frame += escape::kBell;  // the bells since the last write, as one
-    bellPending_ = false;
+    // The bells since the cells last changed, as one. A frame that only hides
+    // or shows the cursor, as every key wait of the line editor does, leaves
+    // them pending: a paste of refused keys would otherwise ring once a key.
+    if (bellPending_ && cellsChange) {
+        frame += escape::kBell;
+        bellPending_ = false;
+    }
     Write(frame);
 }
 

@@ -67,10 +67,11 @@ public:
     Key TakeNextKey() override;
     void SleepUntilKeyWaits() override;
 
-    // The bell is not sent at once: the bells that come between two writes
-    // of the screen ring once, with the next write that draws something or
-    // before the device sleeps for a key. A paste of thousands of refused
-    // keys rings once, not thousands of times.
+    // The bell is not sent at once: the bells that come between two changes
+    // of the screen's cells ring once, with the next frame that changes cells
+    // or before the device sleeps for a key (moving, hiding or showing the
+    // cursor does not count). A paste of thousands of refused keys rings
+    // once, not thousands of times, wherever the keys are read.
     void Bell() override;
 
     // Also throws away what the terminal's driver holds unread, and a
@@ -130,7 +131,7 @@ private:
     bool fits_ = true;         // the terminal is at least 80 x 25
     bool autowrapOn_ = false;  // left on for text written to standard output
     bool restored_ = false;
-    bool bellPending_ = false;  // a bell rang since the last write
+    bool bellPending_ = false;  // a bell rang since the cells last changed
 };
 
 }  // namespace tunario

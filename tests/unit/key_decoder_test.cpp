@@ -288,6 +288,7 @@ TEST(KeyDecoderTest, TerminalStringsAreSwallowedWhole) {
         {"\x1bP1$r0m\x1b\\x", {Ch('x')}},                      // DCS
         {"\x1b_Gi=1;OK\x1b\\x", {Ch('x')}},                    // APC
         {"\x1b^note\x1b\\x", {Ch('x')}},                       // PM
+        {"\x1bXsos\x1b\\x", {Ch('x')}},                        // SOS
         {"\x1b]2;\xc3\xa9t\xc3\xa9\r\t\x7f\x07x", {Ch('x')}},  // any byte inside but ESC
         {"\x1b]0;cut short\x1b[Ax", {Ext(kUp), Ch('x')}},      // an ESC not of ST ends it and starts a key
         {"\x1b]0;no end", {}},                                 // dropped once nothing more comes
@@ -297,16 +298,51 @@ TEST(KeyDecoderTest, TerminalStringsAreSwallowedWhole) {
         {"\x1b]", {Ext(kAltQ + 11)}},                          // Alt+]
         {"\x1b^", {kEsc, Ch('^')}},
         {"\x1b_", {kEsc, Ch('_')}},
+        {"\x1bX", {Ext(kAltZ + 1)}},                          // Alt+X
         {"\x1b\x1bP", {kEsc, Ext(kAltP)}},
     });
 }
 
-// A string that runs on past the bound is no terminal's report: what follows
-// the bound is read as keys again.
-TEST(KeyDecoderTest, TerminalStringsAreBounded) {
-    const std::string body(KeyDecoder::kMaxStringLength, 'a');
-    EXPECT_EQ(Decode("\x1b]" + body + "\x07x"), Keys{Ch('x')});
-    EXPECT_EQ(Decode("\x1b]" + body + "bc\x07x"), (Keys{Ch('b'), Ch('c'), Ch(7), Ch('x')}));
+// However long a string runs, none of it is typed: an 8 KB OSC 52 (a
+// clipboard paste), in reads of 4 KB as the device makes them.
+TEST(KeyDecoderTest, TerminalStringsAreSwallowedHoweverLong) {
+    const std::string osc = "\x1b]52;c;" + std::string(8192, 'Q') + "\x07x";
+    KeyDecoder decoder;
+    Keys keys;
+    for (std::size_t at = 0; at < osc.size(); at += 4096) decoder.Feed(std::string_view(osc).substr(at, 4096), keys);
+    EXPECT_EQ(keys, Keys{Ch('x')});
+    EXPECT_EQ(Decode("\x1bP" + std::string(100000, '\r') + "\x1b\\y"), Keys{Ch('y')});
+}
+
+// The terminal's answers to the program's questions are reports, never keys,
+// also among keys typed at the same time.
+TEST(KeyDecoderTest, TerminalAnswersAreReports) {
+    using Kind = TerminalReport::Kind;
+    struct Answer {
+        std::string_view bytes;
+        Keys keys;
+        std::vector<TerminalReport> reports;
+    };
+    const Answer cases[] = {
+        {"a\x1b[2;3Rb", {Ch('a'), Ch('b')}, {{Kind::CursorPosition, 2, 3}}},
+        {"\x1b[1;3R", {Ext(kAltF1 + 2)}, {}},  // row 1: Alt+F3, never asked for
+        {"\x1bP1$r2 q\x1b\\", {}, {{Kind::CursorStyle, 2}}},
+        {"\x1bP0$r0 q\x1b\\", {}, {{Kind::CursorStyle, 0}}},  // xterm's older marking of a valid answer
+        {"\x1bP0$r\x1b\\", {}, {}},                           // not understood
+        {"\x1bP1$r0m\x1b\\", {}, {}},                         // another setting
+        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cx", {Ch('x')}, {{Kind::DeviceAttributes}}},
+        {"\x1b[?1;2c", {}, {{Kind::DeviceAttributes}}},
+        {"\x1b[2;2R\x1bP1$r4 q\x1b\\\x1b[?62c", {},
+         {{Kind::CursorPosition, 2, 2}, {Kind::CursorStyle, 4}, {Kind::DeviceAttributes}}},
+    };
+    for (const Answer& c : cases) {
+        KeyDecoder decoder;
+        Keys keys;
+        decoder.Feed(c.bytes, keys);
+        EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(decoder.TakeReports(), c.reports) << ::testing::PrintToString(std::string(c.bytes));
+        EXPECT_TRUE(decoder.TakeReports().empty());
+    }
 }
 
 TEST(KeyDecoderTest, OverlongSequencesAreBoundedAndConsumedToTheirEnd) {
@@ -348,7 +384,7 @@ TEST(KeyDecoderTest, EverySplitPointDecodesAsOneRead) {
                            Ch(char_key::kEnter), Ch(176), Ext(kCtrlLeft), Ch('d'), Ch('e')}));
     for (std::size_t split = 1; split < kMixedInput.size(); ++split) {
         const char next = kMixedInput[split];
-        if (kMixedInput[split - 1] == '\x1b' && std::string_view("[O]P_^").find(next) == std::string_view::npos) {
+        if (kMixedInput[split - 1] == '\x1b' && std::string_view("[O]PX_^").find(next) == std::string_view::npos) {
             continue;
         }
         KeyDecoder decoder;

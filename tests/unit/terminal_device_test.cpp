@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include "console/line_input.h"
 #include "platform/fd_io.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_device.h"
@@ -195,6 +196,21 @@ TEST_F(TerminalDeviceTest, BellsBetweenTwoFlushesRingOnce) {
     EXPECT_EQ(device->TakeNextKey(), kEsc);
     ShowUntil("\a");
     EXPECT_EQ(model.bells, 2);
+}
+
+// At the line editor, each key wait shows the cursor and the handling of the
+// key hides it again; a paste of 300 refused keys (Up arrows, Ctrl+G) still
+// rings the bell once, when the next typed letter changes the cells.
+TEST_F(TerminalDeviceTest, APasteOfRefusedKeysAtThePromptRingsOnce) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    TextConsole console(*device);
+    std::string paste;
+    for (int i = 0; i < 150; ++i) paste += "\x1b[A\x07";
+    pty.Type(paste + "ok\r");
+    EXPECT_EQ(ReadLine(console, ""), "ok");
+    device->Restore({});
+    ShowUntil(kGiveBackSequence);
+    EXPECT_EQ(model.bells, 1);
 }
 
 // A hang-up while the device sleeps for a key: it gives the terminal modes
