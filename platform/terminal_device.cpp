@@ -52,7 +52,9 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& whyNot) {
                      : std::string("cannot open /dev/tty: ") + std::strerror(errno);
         return nullptr;
     }
-    return Open(TerminalFiles{.terminal = tty}, whyNot);
+    return Open(TerminalFiles{.terminal = tty,
+                              .palette = ChoosePalette(std::getenv("TUNARIO_COLOURS"), std::getenv("COLORTERM"))},
+                whyNot);
 }
 
 std::unique_ptr<TerminalDevice> TerminalDevice::Open(const TerminalFiles& files, std::string& whyNot) {
@@ -137,7 +139,7 @@ void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
     // Autowrap on: the text wraps and scrolls as on a teletype.
     std::string bytes;
     escape::AppendCursorTo(bytes, at.row, at.column);
-    Write(bytes + AttributeSgr(attr) + escape::kAutowrapOn);
+    Write(bytes + AttributeSgr(attr, files_.palette) + escape::kAutowrapOn);
     autowrapOn_ = true;
     // The text moves the cursor and may scroll; the colours stay as set.
     view_.attr = attr;
@@ -259,7 +261,7 @@ void TerminalDevice::Draw() {
         autowrapOn_ = false;
     }
     const bool cellsChange = view_.cells != cells_;
-    AppendFrame(frame, view_, cells_, cursor_);
+    AppendFrame(frame, view_, cells_, cursor_, files_.palette);
     if (frame.empty()) return;
     // The bells since the cells last changed, as one. A frame that only hides
     // or shows the cursor, as every key wait of the line editor does, leaves

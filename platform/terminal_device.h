@@ -18,19 +18,21 @@
 
 namespace tunario {
 
-// The descriptors a terminal device works with.
+// The descriptors a terminal device works with, and the form of its colours.
 struct TerminalFiles {
-    int terminal = -1;                   // keys are read from it and the screen drawn on it
-    int standardInput = STDIN_FILENO;    // only asked whether it leads to the terminal
-    int standardOutput = STDOUT_FILENO;  // where the failure report goes
+    int terminal = -1;                    // keys are read from it and the screen drawn on it
+    int standardInput = STDIN_FILENO;     // only asked whether it leads to the terminal
+    int standardOutput = STDOUT_FILENO;   // where the failure report goes
+    Palette palette = Palette::Terminal;  // the form the colours go out in
 };
 
 class TerminalDevice : public Device {
 public:
     // Opens the controlling terminal, whatever standard input and output are
     // redirected to (the PC's screen and keyboard did not follow redirection
-    // either), and takes it over. Returns null with the reason in `whyNot`
-    // when there is no usable terminal.
+    // either), and takes it over, with the palette the environment chooses
+    // (TUNARIO_COLOURS, else COLORTERM). Returns null with the reason in
+    // `whyNot` when there is no usable terminal.
     static std::unique_ptr<TerminalDevice> Open(std::string& whyNot);
 
     // Takes over `files.terminal`, which the device then owns and closes: raw
@@ -113,7 +115,7 @@ private:
     // The terminal hung up: gives it back and ends the process (see above).
     [[noreturn]] void HangUp();
 
-    TerminalFiles files_;
+    TerminalFiles files_;  // the palette among them
     termios savedMode_;
     std::unique_ptr<SignalRelay> signals_;
     bool inputIsTerminal_ = false;

@@ -199,9 +199,14 @@ bool* TerminalModel::PrivateMode(int mode) {
 void TerminalModel::SelectGraphicRendition(std::string_view parameters) {
     const std::vector<int> numbers = Numbers(parameters);
     if (numbers.empty()) return Fault("malformed SGR " + std::string(parameters));
-    for (int n : numbers) {
-        n = Or(n, 0);
-        if (n == 0) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int n = Or(numbers[i], 0);
+        if ((n == 38 || n == 48) && i + 4 < numbers.size() && numbers[i + 1] == 2) {
+            const int r = numbers[i + 2], g = numbers[i + 3], b = numbers[i + 4];
+            if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return Fault("malformed RGB colour");
+            (n == 38 ? pen_.foreground : pen_.background) = Rgb(r, g, b);
+            i += 4;
+        } else if (n == 0) {
             pen_ = Cell{};
         } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97) || n == 39) {
             pen_.foreground = n;

@@ -1,5 +1,5 @@
 // A small model of a terminal, enough to check what the program sends:
-// cursor addressing, erase, colours, UTF-8 text, CR, LF and scrolling,
+// cursor addressing, erase, colours (the 16 ANSI ones and 24-bit RGB), UTF-8 text, CR, LF and scrolling,
 // autowrap, the bell, the cursor's visibility and shape, xterm's
 // meta-sends-Escape, the cursor keys' and the keypad's mode, and saving and restoring those modes (XTSAVE and
 // XTRESTORE, which a model without `savesModes` ignores, as many terminals
@@ -17,12 +17,15 @@ class TerminalModel {
 public:
     struct Cell {
         std::string glyph = " ";  // UTF-8
-        int foreground = 39;      // SGR colour numbers; 39 and 49 are the defaults
+        int foreground = 39;      // SGR colour numbers, 39 and 49 the defaults; or Rgb(r, g, b)
         int background = 49;
         bool blink = false;
     };
 
     TerminalModel(int rows, int columns);
+
+    // A colour set in RGB (SGR 38;2 or 48;2), apart from every SGR number.
+    static constexpr int Rgb(int r, int g, int b) { return 1 << 24 | r << 16 | g << 8 | b; }
 
     // Interprets `bytes`, which must end on a sequence boundary.
     void Feed(std::string_view bytes);

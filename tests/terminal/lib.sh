@@ -33,6 +33,8 @@ lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 unset TMUX
 # Rows are compared and cut in characters, and the program draws UTF-8.
 export LC_ALL=C.UTF-8
+# The terminal's 16 colours unless a test chooses the PC's.
+unset COLORTERM TUNARIO_COLOURS
 work=$(mktemp -d "${TMPDIR:-/tmp}/tunario-terminal.XXXXXX")
 socket=$work/tmux.socket  # a server of its own, gone with the directory
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
@@ -170,7 +172,8 @@ status_of() { cat "$work/$1.meta/status"; }
 wait_for_end() { local on=$1; wait_until 'finished "$on"' "${2:-20}"; }
 
 # colours_at NAME ROW TEXT: "fg bg", the SGR colours in effect where TEXT
-# begins on row ROW (at the end of the row when TEXT is empty); "absent" when
+# begins on row ROW (at the end of the row when TEXT is empty), each an SGR
+# number or, set in 24-bit colour, #RRGGBB; "absent" when
 # TEXT is not there. capture-pane -e sends only colour changes, carried from
 # row to row, so the rows above count too.
 colours_at() {
@@ -185,7 +188,12 @@ colours_at() {
                 if (n == 0) { fg = 39; bg = 49 }
                 for (i = 1; i <= n; i++) {
                     v = p[i] + 0
-                    if (v == 0) { fg = 39; bg = 49 }
+                    if ((v == 38 || v == 48) && p[i + 1] == 2) {
+                        rgb = sprintf("#%02X%02X%02X", p[i + 2], p[i + 3], p[i + 4])
+                        if (v == 38) fg = rgb; else bg = rgb
+                        i += 4
+                    }
+                    else if (v == 0) { fg = 39; bg = 49 }
                     else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || v == 39) fg = v
                     else if ((v >= 40 && v <= 47) || v == 49) bg = v
                 }
