@@ -34,6 +34,10 @@ inline constexpr char kCursorUnderline[] = "\x1b[4 q";
 inline constexpr char kCursorBlock[] = "\x1b[2 q";
 inline constexpr char kCursorUsualShape[] = "\x1b[0 q";
 inline constexpr char kBell[] = "\a";
+// Questions to the terminal; the key decoder sets their answers apart as reports.
+inline constexpr char kReportCursorPosition[] = "\x1b[6n";       // DSR 6, answered by CPR
+inline constexpr char kReportCursorStyle[] = "\x1bP$q q\x1b\\";  // DECRQSS of DECSCUSR, answered by DECRPSS
+inline constexpr char kReportDeviceAttributes[] = "\x1b[c";      // DA1, which nearly every terminal answers
 
 // The fixed sequences `parts` one after the other, without their NULs.
 template <std::size_t... N>
@@ -61,5 +65,9 @@ void AppendCursorTo(std::string& out, int row, int column);
 
 // SGR with `parameters` in order, such as {0, 34, 41}.
 void AppendGraphicRendition(std::string& out, std::span<const int> parameters);
+
+// DECSCUSR: the cursor in style `style` (0 the terminal's usual one, 1 to 6
+// blinking and steady block, underline and bar).
+void AppendCursorStyle(std::string& out, int style);
 
 }  // namespace tunario::escape

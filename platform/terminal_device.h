@@ -15,6 +15,7 @@
 #include "platform/frame_writer.h"
 #include "platform/key_decoder.h"
 #include "platform/signal_relay.h"
+#include "platform/terminal_questions.h"
 
 namespace tunario {
 
@@ -37,8 +38,11 @@ public:
 
     // Takes over `files.terminal`, which the device then owns and closes: raw
     // mode, the take-over modes, and the terminal given back on fatal signals.
-    // Returns null with the reason in `whyNot` (and the descriptor closed)
-    // when it is not a terminal that can be taken over.
+    // Then asks the terminal whether it shows UTF-8 and for its cursor style
+    // (see platform/terminal_questions.h), waiting for the answers at most
+    // `kAnswerTimeout`; keys typed meanwhile wait for the program. Returns
+    // null with the reason in `whyNot` (and the descriptor closed) when it is
+    // not a terminal that can be taken over.
     static std::unique_ptr<TerminalDevice> Open(const TerminalFiles& files, std::string& whyNot);
 
     // Gives the terminal back if `Restore` has not, and closes it.
@@ -46,15 +50,20 @@ public:
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    // Draws only while the terminal is at least 80 x 25: a smaller one shows
-    // a notice instead, and gets the whole screen once it is large enough.
-    // Draws nothing once the terminal has been given back.
+    // Draws only while the terminal is at least 80 x 25 and shows UTF-8 (as
+    // far as it has said): otherwise it shows a notice instead. A terminal
+    // too small gets the whole screen once it is large enough. Draws nothing
+    // once the terminal has been given back.
     void Present(const CellGrid& cells, const CursorView& cursor) override;
 
     // The three key operations below read and decode whatever the terminal
     // has sent, also acting on a resize or a continue that came meanwhile.
-    // While the terminal is too small they deliver no key, and the keys typed
-    // then are dropped: they were typed blind. They sleep in poll, using no
+    // While a notice shows they deliver no key, and the keys typed then are
+    // dropped: they were typed blind. Ctrl+C, though, ends the program there,
+    // as the notice says: the terminal given back with the cursor below the
+    // notice, and exit status 0, as after a break at a prompt (outside the
+    // console's exit path, as the hang-up exit below, and for the same
+    // reasons). They sleep in poll, using no
     // processor time, and wake only for input, a signal, or the deadline of
     // an Escape that waits for the rest of its sequence.
     //
@@ -90,8 +99,10 @@ public:
     void WriteStandardOutput(std::string_view text) override;
 
     // Rings a bell still pending, sends the give-back sequence (the modes
-    // saved at the take-over restored where the terminal can), puts back the
-    // line settings found at the start, and the signal handlers too.
+    // saved at the take-over restored where the terminal can, the cursor
+    // style the terminal told), puts back the line settings found at the
+    // start, and the signal handlers too. While a notice shows, the cursor
+    // stays below it.
     void Restore(const CursorView& cursor) override;
 
 private:
@@ -102,6 +113,10 @@ private:
     // only as long as input is there at once (false when no key came).
     bool FillKeyQueue(Sleep sleep);
     void ReadInput();
+    // Asks the terminal the take-over's questions and waits for the answers.
+    void AskTerminal();
+    void NoteAnswer(const TerminalReport& report);
+    bool ShowsNotice() const { return !fits_ || !showsUtf8_; }
     void ExpireEscape();
     void Accept();
     // Acts on resize and continue: raw mode back, size checked, full repaint.
@@ -114,6 +129,8 @@ private:
     void RingPendingBell();
     // The terminal hung up: gives it back and ends the process (see above).
     [[noreturn]] void HangUp();
+    // Ctrl+C at a notice: gives the terminal back and ends the process.
+    [[noreturn]] void EndAtNotice();
 
     TerminalFiles files_;  // the palette among them
     termios savedMode_;
@@ -129,8 +146,10 @@ private:
     TerminalView view_;
     CellGrid cells_{};
     CursorView cursor_;
-    bool presented_ = false;   // cells_ holds a presented screen
-    bool fits_ = true;         // the terminal is at least 80 x 25
+    bool presented_ = false;  // cells_ holds a presented screen
+    bool fits_ = true;        // the terminal is at least 80 x 25
+    bool showsUtf8_ = true;   // the terminal has not said otherwise
+    TerminalAnswers answers_;
     bool autowrapOn_ = false;  // left on for text written to standard output
     bool restored_ = false;
     bool bellPending_ = false;  // a bell rang since the cells last changed

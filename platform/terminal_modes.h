@@ -3,6 +3,8 @@
 
 #include <termios.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/escape_sequences.h"
@@ -45,5 +47,10 @@ inline constexpr auto kGiveBackBytes =
                  escape::kKeypadNormal,        // cursor keys and keypad as shells expect them
                  escape::kRestoreModes);       // the three modes as they were before the program
 inline constexpr std::string_view kGiveBackSequence = escape::View(kGiveBackBytes);
+
+// The give-back sequence with the cursor put back in `cursorStyle`, the
+// DECSCUSR style the terminal said it had at the take-over (no terminal saves
+// it); without one, in the terminal's usual shape.
+std::string GiveBackSequence(std::optional<int> cursorStyle);
 
 }  // namespace tunario

@@ -60,6 +60,14 @@ void TerminalModel::Feed(std::string_view bytes) {
         if (byte == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '=' || bytes[i + 1] == '>')) {
             applicationKeypad = bytes[i + 1] == '=';
             i += 2;
+        } else if (byte == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'P') {
+            const std::size_t end = bytes.find("\x1b\\", i + 2);
+            if (end == std::string_view::npos) {
+                Fault("unterminated DCS");
+                break;
+            }
+            questions.emplace_back(bytes.substr(i + 1, end - i - 1));
+            i = end + 2;
         } else if (byte == 0x1B) {
             if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
                 Fault("ESC not followed by [");
@@ -146,6 +154,10 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
         return;
     }
     if (!intermediates.empty()) return Fault("unknown sequence " + text);
+    if (text == "6n" || text == "c") {
+        questions.push_back(text);
+        return;
+    }
     if (final == 'm') return SelectGraphicRendition(parameters);
     if ((final == 'h' || final == 'l' || final == 's' || final == 'r') && parameters.starts_with('?')) {
         const std::vector<int> modes = Numbers(parameters.substr(1));

@@ -1,7 +1,8 @@
 // A small model of a terminal, enough to check what the program sends:
 // cursor addressing, erase, colours (the 16 ANSI ones and 24-bit RGB), UTF-8 text, CR, LF and scrolling,
 // autowrap, the bell, the cursor's visibility and shape, xterm's
-// meta-sends-Escape, the cursor keys' and the keypad's mode, and saving and restoring those modes (XTSAVE and
+// meta-sends-Escape, the cursor keys' and the keypad's mode, questions to
+// the terminal (which it notes and does not answer), and saving and restoring those modes (XTSAVE and
 // XTRESTORE, which a model without `savesModes` ignores, as many terminals
 // do). Anything else it meets is recorded as a fault.
 #pragma once
@@ -44,6 +45,8 @@ public:
     bool applicationKeypad = false;      // DECKPAM (ESC =) and DECKPNM (ESC >)
     bool savesModes = true;
     int bells = 0;
+    // The questions asked, such as "6n" (CSI 6 n) and "P$q q" (a DCS), in order.
+    std::vector<std::string> questions;
     int scrolledLines = 0;    // by LF on the last row, or text wrapping past it
     // Unknown or malformed sequences, stray control bytes, invalid UTF-8.
     std::vector<std::string> faults;
