@@ -43,6 +43,9 @@ std::string HelpText() {
            "  --help          show this text\n"
            "  --version       show the version\n"
            "\n"
+           "The colours are the PC's own where COLORTERM is truecolor or 24bit, else the\n"
+           "terminal's 16; TUNARIO_COLOURS=pc or TUNARIO_COLOURS=terminal chooses.\n"
+           "\n"
            "The sample database is installed as " TUNARIO_DATA_DIR
            "/tunario.del:\n"
            "copy it into a directory and start tunario there. More in man tunario.\n";
