@@ -81,6 +81,9 @@ std::string HelpText(const std::string& programPath) {
            "                  stop with a failure or the file cannot be read\n"
            "  -h, --help      show this text\n"
            "  -V, --version   show the version\n"
+           "\n"
+           "The colours are the PC's own where COLORTERM is truecolor or 24bit, else the\n"
+           "terminal's 16; TUNARIO_COLOURS=pc or TUNARIO_COLOURS=terminal chooses.\n"
            "\n" +
            sampleText +
            "tunario-from-csv makes a hits file from a CSV file, such as a spreadsheet's\n"
