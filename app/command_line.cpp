@@ -71,8 +71,8 @@ std::string HelpText(const std::string& programPath) {
            "\n"
            "tunario browses a database of number-one chart hits, albums and singles, on an\n"
            "80 x 25 colour text screen in the terminal: search by artist, title, year or\n"
-           "weeks at number one. It reads FILE, or else\n"
-           "the file tunario.del in the current directory, and writes no file.\n"
+           "weeks at number one. It reads FILE, or else tunario.del in the current\n"
+           "directory, and writes no file.\n"
            "\n"
            "  --check [FILE]  read FILE (tunario.del by default) as every search reads it and\n"
            "                  report, by line, what a search would run into and what to do;\n"
@@ -81,7 +81,9 @@ std::string HelpText(const std::string& programPath) {
            "                  stop with a failure or the file cannot be read\n"
            "  -h, --help      show this text\n"
            "  -V, --version   show the version\n"
-           "\n" +
+           "\n"
+           "The colours are the PC's own where COLORTERM is truecolor or 24bit, else the\n"
+           "terminal's 16; TUNARIO_COLOURS=pc or TUNARIO_COLOURS=terminal chooses.\n" +
            sampleText +
            "tunario-from-csv makes a hits file from a CSV file, such as a spreadsheet's\n"
            "export (tunario-from-csv --help). More in man tunario.\n";

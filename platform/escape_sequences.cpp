@@ -22,6 +22,12 @@ void AppendCursorTo(std::string& out, int row, int column) {
     out += 'H';
 }
 
+void AppendCursorStyle(std::string& out, int style) {
+    out += "\x1b[";
+    AppendNumber(out, style);
+    out += " q";
+}
+
 void AppendGraphicRendition(std::string& out, std::span<const int> parameters) {
     out += "\x1b[";
     for (std::size_t i = 0; i < parameters.size(); ++i) {

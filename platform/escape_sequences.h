@@ -20,6 +20,11 @@ inline constexpr char kAutowrapOff[] = "\x1b[?7l";
 inline constexpr char kAutowrapOn[] = "\x1b[?7h";
 inline constexpr char kMetaSendsEscapeOn[] = "\x1b[?1036h";  // xterm: Alt+key sends ESC and the key
 inline constexpr char kMetaSendsEscapeOff[] = "\x1b[?1036l";
+// DECCKM and DECKPAM, and their reverse (terminfo's smkx and rmkx): cursor
+// keys and keypad in application mode, where every emulator sends Ins, Del
+// and Ctrl+End as sequences the key decoder knows.
+inline constexpr char kKeypadApplication[] = "\x1b[?1h\x1b=";
+inline constexpr char kKeypadNormal[] = "\x1b[?1l\x1b>";
 // XTSAVE and XTRESTORE of the three private modes above (1036, 7, 25):
 // terminals without them ignore them.
 inline constexpr char kSaveModes[] = "\x1b[?1036;7;25s";
@@ -29,6 +34,10 @@ inline constexpr char kCursorUnderline[] = "\x1b[4 q";
 inline constexpr char kCursorBlock[] = "\x1b[2 q";
 inline constexpr char kCursorUsualShape[] = "\x1b[0 q";
 inline constexpr char kBell[] = "\a";
+// Questions to the terminal; the key decoder sets their answers apart as reports.
+inline constexpr char kReportCursorPosition[] = "\x1b[6n";       // DSR 6, answered by CPR
+inline constexpr char kReportCursorStyle[] = "\x1bP$q q\x1b\\";  // DECRQSS of DECSCUSR, answered by DECRPSS
+inline constexpr char kReportDeviceAttributes[] = "\x1b[c";      // DA1, which nearly every terminal answers
 
 // The fixed sequences `parts` one after the other, without their NULs.
 template <std::size_t... N>
@@ -56,5 +65,9 @@ void AppendCursorTo(std::string& out, int row, int column);
 
 // SGR with `parameters` in order, such as {0, 34, 41}.
 void AppendGraphicRendition(std::string& out, std::span<const int> parameters);
+
+// DECSCUSR: the cursor in style `style` (0 the terminal's usual one, 1 to 6
+// blinking and steady block, underline and bar).
+void AppendCursorStyle(std::string& out, int style);
 
 }  // namespace tunario::escape

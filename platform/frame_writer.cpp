@@ -1,7 +1,5 @@
 #include "platform/frame_writer.h"
 
-#include <array>
-
 #include "platform/cp437.h"
 #include "platform/escape_sequences.h"
 
@@ -9,37 +7,25 @@ namespace tunario {
 
 namespace {
 
-// PC colour numbers count blue as 1 and red as 4; ANSI has them the other way
-// round (and cyan and yellow swapped with them).
-constexpr std::array<int, 8> kAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
-
 int Foreground(std::uint8_t attr) { return attr & 0x0F; }
 int Background(std::uint8_t attr) { return (attr >> 4) & 0x07; }
 bool Blinking(std::uint8_t attr) { return (attr & 0x80) != 0; }
-
-// Colours 8 to 15 are the bright forms, SGR 90 to 97.
-int ForegroundSgr(std::uint8_t attr) {
-    const int colour = Foreground(attr);
-    return (colour < 8 ? 30 : 90) + kAnsiColour[colour & 7];
-}
-int BackgroundSgr(std::uint8_t attr) { return 40 + kAnsiColour[Background(attr)]; }
 
 constexpr int kBlinkOn = 5, kBlinkOff = 25, kAllAttributesOff = 0;
 
 // Sends only the colour parts that change; from an unknown state, all of them
 // after a reset.
-void AppendColourChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to) {
+void AppendColourChange(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to, Palette palette) {
     if (!from) {
-        out += AttributeSgr(to);
+        out += AttributeSgr(to, palette);
         return;
     }
     if (*from == to) return;
-    std::array<int, 3> parts{};
-    std::size_t count = 0;
-    if (Foreground(*from) != Foreground(to)) parts[count++] = ForegroundSgr(to);
-    if (Background(*from) != Background(to)) parts[count++] = BackgroundSgr(to);
-    if (Blinking(*from) != Blinking(to)) parts[count++] = Blinking(to) ? kBlinkOn : kBlinkOff;
-    escape::AppendGraphicRendition(out, std::span(parts.data(), count));
+    SgrParameters parts;
+    if (Foreground(*from) != Foreground(to)) AddForeground(parts, Foreground(to), palette);
+    if (Background(*from) != Background(to)) AddBackground(parts, Background(to), palette);
+    if (Blinking(*from) != Blinking(to)) parts.Add(Blinking(to) ? kBlinkOn : kBlinkOff);
+    escape::AppendGraphicRendition(out, parts.View());
 }
 
 void AppendCursor(std::string& out, TerminalView& view, const CursorView& cursor) {
@@ -65,14 +51,19 @@ void AppendCursor(std::string& out, TerminalView& view, const CursorView& cursor
 
 }  // namespace
 
-std::string AttributeSgr(std::uint8_t attr) {
-    const std::array<int, 4> parts{kAllAttributesOff, ForegroundSgr(attr), BackgroundSgr(attr), kBlinkOn};
+std::string AttributeSgr(std::uint8_t attr, Palette palette) {
+    SgrParameters parts;
+    parts.Add(kAllAttributesOff);
+    AddForeground(parts, Foreground(attr), palette);
+    AddBackground(parts, Background(attr), palette);
+    if (Blinking(attr)) parts.Add(kBlinkOn);
     std::string out;
-    escape::AppendGraphicRendition(out, std::span(parts.data(), Blinking(attr) ? 4 : 3));
+    escape::AppendGraphicRendition(out, parts.View());
     return out;
 }
 
-void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor) {
+void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor,
+                 Palette palette) {
     const bool repaint = !view.cells.has_value();
     if (repaint) {
         // The colours are reset before the clear so that it leaves the
@@ -98,7 +89,7 @@ void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, co
             const Cell cell = cells[index];
             if (!repaint && (*view.cells)[index] == cell) continue;
             if (view.row != row || view.column != column) escape::AppendCursorTo(out, row, column);
-            AppendColourChange(out, view.attr, cell.attr);
+            AppendColourChange(out, view.attr, cell.attr, palette);
             view.attr = cell.attr;
             out += Cp437Glyph(cell.glyph);
             // Autowrap is off: after column 80 the terminal's cursor stays on

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/palette.h"
 #include "platform/screen_cells.h"
 
 namespace tunario {
@@ -30,12 +31,14 @@ struct TerminalView {
 // never makes the terminal wrap or scroll. A visible cursor is hidden while
 // cells change under it, and shown afterwards where `cursor` says: an
 // underline for overwriting, a block for inserting (terminals have no
-// half-height block, and a block is what users know for insert mode).
-void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor);
+// half-height block, and a block is what users know for insert mode). The
+// colours go out in `palette`.
+void AppendFrame(std::string& out, TerminalView& view, const CellGrid& cells, const CursorView& cursor,
+                 Palette palette);
 
 // The SGR sequence that sets all colours of `attr` from any previous state:
 // it resets the attributes first, then sets foreground, background and, for
 // an attribute with bit 7, blinking.
-std::string AttributeSgr(std::uint8_t attr);
+std::string AttributeSgr(std::uint8_t attr, Palette palette);
 
 }  // namespace tunario

@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
@@ -16,7 +17,7 @@ constexpr std::uint8_t kBellByte = 0x07;
 
 // What follows ESC to begin a key sequence, and a terminal string.
 bool BeginsSequence(std::uint8_t byte) { return byte == '[' || byte == 'O'; }
-bool BeginsString(std::uint8_t byte) { return byte == ']' || byte == 'P' || byte == '_' || byte == '^'; }
+bool BeginsString(std::uint8_t byte) { return byte == ']' || byte == 'P' || byte == 'X' || byte == '_' || byte == '^'; }
 
 // The PC codes of one key, plain and with a modifier held. A character key
 // (keypad digits and Enter in application mode) gives its byte whatever the
@@ -56,8 +57,12 @@ constexpr PcKey Character(char c) {
     return {byte, byte, byte, byte, true};
 }
 
+// The key number of a sequence that must come without any parameter.
+constexpr int kNoParameters = -1;
+
 // One key sequence: ESC, the introducer, the key number (first parameter of
-// the '~' keys, 0 for the others), and the final byte.
+// the '~' keys and of st's CSI 4 h; `kNoParameters` for a sequence that is
+// that key only when bare; 0 for the others), and the final byte.
 struct SequenceRow {
     std::string_view introducer;
     int number;
@@ -90,6 +95,10 @@ constexpr SequenceRow kSequences[] = {
     {"[", 0, 'a', kUpKey}, {"[", 0, 'b', kDownKey}, {"[", 0, 'c', kRightKey}, {"[", 0, 'd', kLeftKey},
     {"O", 0, 'a', CtrlOnly(kUpKey)}, {"O", 0, 'b', CtrlOnly(kDownKey)},
     {"O", 0, 'c', CtrlOnly(kRightKey)}, {"O", 0, 'd', CtrlOnly(kLeftKey)},
+    // st with its keypad as started: Ins, Del and Ctrl+End as the editing
+    // commands IRM, DCH and ED. Only bare (a CSI P with parameters is a
+    // modified F1, a CSI 2 J st's Shift+Home).
+    {"[", 4, 'h', kInsertKey}, {"[", kNoParameters, 'P', kDeleteKey}, {"[", kNoParameters, 'J', CtrlOnly(kEndKey)},
     // Linux console: F1 to F5.
     {"[[", 0, 'A', F(1)}, {"[[", 0, 'B', F(2)}, {"[[", 0, 'C', F(3)}, {"[[", 0, 'D', F(4)},
     {"[[", 0, 'E', F(5)},
@@ -170,6 +179,13 @@ std::optional<Parameters> ParseParameters(std::string_view text) {
     return parameters;
 }
 
+const SequenceRow* FindSequence(std::string_view introducer, int number, char final) {
+    for (const SequenceRow& row : kSequences) {
+        if (row.introducer == introducer && row.number == number && row.final == final) return &row;
+    }
+    return nullptr;
+}
+
 constexpr Key kEscKey = Key::Character(char_key::kEscape);
 constexpr Key kAltEscKey = Key::Extended(kAltEscape);
 
@@ -187,7 +203,7 @@ void KeyDecoder::TimeOut(std::vector<Key>& keys) {
         // ESC [ or ESC O and nothing more: Alt with '[' or 'O' (after ESC ESC,
         // Alt+Esc and the key).
         EmitAltWith(static_cast<std::uint8_t>(introducer_), keys);
-    } else if (state_ == State::String && stringLength_ == 0) {
+    } else if (state_ == State::String && stringLength_ == 0 && !stringEscape_) {
         // ESC and a string's introducer and nothing more: Alt with that key.
         doubleEscape_ = false;  // an ESC before it has had its key
         EmitAltWith(static_cast<std::uint8_t>(introducer_), keys);
@@ -195,7 +211,13 @@ void KeyDecoder::TimeOut(std::vector<Key>& keys) {
     Reset();
 }
 
-void KeyDecoder::Reset() { *this = KeyDecoder{}; }
+void KeyDecoder::Reset() {
+    std::vector<TerminalReport> reports = std::move(reports_);
+    *this = KeyDecoder{};
+    reports_ = std::move(reports);
+}
+
+std::vector<TerminalReport> KeyDecoder::TakeReports() { return std::exchange(reports_, {}); }
 
 void KeyDecoder::Step(std::uint8_t byte, std::vector<Key>& keys) {
     switch (state_) {
@@ -303,6 +325,7 @@ void KeyDecoder::StartSequence(char introducer) {
     state_ = State::Sequence;
     introducer_ = introducer;
     parameterLength_ = 0;
+    firstParameter_ = 0;
     unusable_ = false;
 }
 
@@ -314,26 +337,49 @@ void KeyDecoder::StartString(char introducer) {
 }
 
 void KeyDecoder::String(std::uint8_t byte, std::vector<Key>& keys) {
-    ++stringLength_;
     if (stringEscape_) {
+        const bool complete = byte == '\\';  // ST, ESC and a backslash
+        if (complete) FinishString();
         Reset();
-        if (byte == '\\') return;  // ST, ESC and a backslash: the string is complete
+        if (complete) return;
         // Any other ESC cuts the string short and begins a sequence, as it does
         // in a terminal: a key pressed meanwhile is not lost.
         state_ = State::Escape;
         Escape(byte, keys);
     } else if (byte == kBellByte) {
-        Reset();  // the other end of a string, which xterm and its kin use for OSC
+        // The other end of a string, which xterm and its kin use for OSC.
+        FinishString();
+        Reset();
     } else if (byte == kEscapeByte) {
         stringEscape_ = true;
-    } else if (stringLength_ > kMaxStringLength) {
-        Reset();
-        Ground(byte, keys);
+    } else {
+        if (stringLength_ < stringStart_.size()) stringStart_[stringLength_] = static_cast<char>(byte);
+        ++stringLength_;
     }
+}
+
+void KeyDecoder::FinishString() {
+    // DECRPSS of the cursor style: "1$r", the style's number and " q". DEC
+    // and xterm differ on whether 1 or 0 marks a valid request; the answer's
+    // form tells.
+    if (introducer_ != 'P' || stringLength_ > stringStart_.size()) return;
+    const std::string_view text(stringStart_.data(), stringLength_);
+    if (text.size() < 6 || (text[0] != '0' && text[0] != '1') || text.substr(1, 2) != "$r" || !text.ends_with(" q")) {
+        return;
+    }
+    const std::string_view digits = text.substr(3, text.size() - 5);
+    if (digits.empty() || digits.size() > 2) return;
+    int style = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return;
+        style = style * 10 + (c - '0');
+    }
+    reports_.push_back({TerminalReport::Kind::CursorStyle, style});
 }
 
 void KeyDecoder::Sequence(std::uint8_t byte, std::vector<Key>& keys) {
     if (byte >= 0x30 && byte <= 0x3F) {
+        if (parameterLength_ == 0 && firstParameter_ == 0) firstParameter_ = static_cast<char>(byte);
         if (parameterLength_ < parameters_.size()) {
             parameters_[parameterLength_++] = static_cast<char>(byte);
         } else {
@@ -374,10 +420,24 @@ void KeyDecoder::LinuxFunctionKey(std::uint8_t byte, std::vector<Key>& keys) {
 void KeyDecoder::FinishSequence(std::string_view introducer, char final, std::vector<Key>& keys) {
     const bool altPrefix = doubleEscape_;
     const bool unusable = unusable_;
+    const char firstParameter = firstParameter_;
     const std::string_view parameterText(parameters_.data(), parameterLength_);
     const std::optional<Parameters> parsed = ParseParameters(parameterText);
     Reset();
+    if (introducer == "[" && final == 'c' && firstParameter == '?') {
+        // DA1, however many attributes it lists (an ESC before it was the Esc key).
+        if (altPrefix) keys.push_back(kEscKey);
+        reports_.push_back({TerminalReport::Kind::DeviceAttributes});
+        return;
+    }
     if (unusable || !parsed) return;
+    if (introducer == "[" && final == 'R' && parsed->count == 2 && parsed->values[0] >= 2 && parsed->values[1] >= 1) {
+        // CPR. Row 1 cannot be told from F3 with a modifier (CSI 1 ; 2 R is
+        // Shift+F3), so the program asks only where the cursor is on a lower row.
+        if (altPrefix) keys.push_back(kEscKey);
+        reports_.push_back({TerminalReport::Kind::CursorPosition, parsed->values[0], parsed->values[1]});
+        return;
+    }
 
     // rxvt marks Ctrl, Shift and Ctrl+Shift forms of the '~' keys by the final byte.
     int impliedModifier = 1;
@@ -390,8 +450,8 @@ void KeyDecoder::FinishSequence(std::string_view introducer, char final, std::ve
     int number = 0;
     int modifier = 1;
     const auto [first, second] = parsed->values;
-    if (final == '~') {
-        // CSI number [; modifier] ~
+    if (final == '~' || (introducer == "[" && final == 'h')) {
+        // CSI number [; modifier] ~, and st's CSI 4 h
         if (first < 0) return;
         number = first;
         modifier = parsed->count == 2 ? (second < 0 ? 1 : second) : impliedModifier;
@@ -407,13 +467,10 @@ void KeyDecoder::FinishSequence(std::string_view introducer, char final, std::ve
     int modifierBits = modifier - 1;
     if (altPrefix) modifierBits |= kAltBit;
 
-    for (const SequenceRow& row : kSequences) {
-        if (row.introducer == introducer && row.number == number && row.final == final) {
-            if (std::optional<Key> key = ModifiedKey(row.key, modifierBits)) keys.push_back(*key);
-            return;
-        }
-    }
-    // A complete sequence of no known key: dropped whole.
+    const SequenceRow* row = parsed->count == 0 ? FindSequence(introducer, kNoParameters, final) : nullptr;
+    if (!row) row = FindSequence(introducer, number, final);
+    if (!row) return;  // a complete sequence of no known key: dropped whole
+    if (std::optional<Key> key = ModifiedKey(row->key, modifierBits)) keys.push_back(*key);
 }
 
 void KeyDecoder::Utf8(std::uint8_t byte, std::vector<Key>& keys) {

@@ -21,6 +21,17 @@ int gTtyFd = -1;
 termios gSavedMode;
 int gWakeWrite = -1;
 
+// The give-back sequence, in two buffers: the handlers read the one
+// `gGiveBackInUse` names while the other is written.
+struct GiveBackBytes {
+    std::array<char, 128> bytes{};
+    std::size_t size = 0;
+};
+std::array<GiveBackBytes, 2> gGiveBack;
+static_assert(kGiveBackSequence.size() + 8 <= sizeof GiveBackBytes::bytes, "room for another cursor style");
+std::atomic<int> gGiveBackInUse{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
+
 std::atomic<bool> gResized{false};
 std::atomic<bool> gContinued{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "flags set from signal handlers");
@@ -46,7 +57,8 @@ alignas(16) std::array<char, 64 * 1024> gAlternateStack;
 stack_t gPreviousStack{};
 
 void GiveBackTerminal() noexcept {
-    WriteAll(gTtyFd, kGiveBackSequence);
+    const GiveBackBytes& giveBack = gGiveBack[static_cast<std::size_t>(gGiveBackInUse.load())];
+    WriteAll(gTtyFd, std::string_view(giveBack.bytes.data(), giveBack.size));
     // TCSAFLUSH: keys typed ahead do not spill into the shell.
     while (tcsetattr(gTtyFd, TCSAFLUSH, &gSavedMode) != 0 && errno == EINTR) {}
 }
@@ -128,6 +140,8 @@ std::unique_ptr<SignalRelay> SignalRelay::Install(int ttyFd, const termios& save
     gWakeWrite = wake[1];
     gResized = false;
     gContinued = false;
+    gGiveBackInUse = 0;
+    gGiveBack[0].size = kGiveBackSequence.copy(gGiveBack[0].bytes.data(), gGiveBack[0].bytes.size());
 
     stack_t alternate{};
     alternate.ss_sp = gAlternateStack.data();
@@ -163,6 +177,13 @@ SignalRelay::~SignalRelay() {
     gWakeWrite = -1;
     close(wakeRead_);
     close(wakeWrite_);
+}
+
+void SignalRelay::SetGiveBack(std::string_view bytes) {
+    const int spare = 1 - gGiveBackInUse.load();
+    GiveBackBytes& next = gGiveBack[static_cast<std::size_t>(spare)];
+    next.size = bytes.copy(next.bytes.data(), next.bytes.size());
+    gGiveBackInUse.store(spare);
 }
 
 SignalRelay::Events SignalRelay::TakeEvents() {

@@ -35,6 +35,11 @@ public:
     SignalRelay(const SignalRelay&) = delete;
     SignalRelay& operator=(const SignalRelay&) = delete;
 
+    // What the handlers send to give the terminal back from now on, in place
+    // of `kGiveBackSequence` (at most 128 bytes). A handler that runs
+    // meanwhile sends the earlier sequence, whole.
+    void SetGiveBack(std::string_view bytes);
+
     // Readable when a signal has been noted: poll it beside the terminal.
     int WakeFd() const { return wakeRead_; }
 

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,7 +14,9 @@
 
 #include "platform/escape_sequences.h"
 #include "platform/fd_io.h"
+#include "platform/pc_keys.h"
 #include "platform/terminal_modes.h"
+#include "platform/terminal_notice.h"
 #include "platform/terminal_size.h"
 
 namespace tunario {
@@ -22,6 +25,13 @@ namespace {
 
 // The exit status of a program ended by a hang-up, as shells report SIGHUP.
 constexpr int kHangUpStatus = 128 + SIGHUP;
+
+// The status of a program ended by Ctrl+C at a notice, as by every end of
+// its own.
+constexpr int kBreakStatus = 0;
+
+// What a notice is sized for where the terminal does not tell its size.
+constexpr TerminalSize kUsualSize{24, 80};
 
 bool SetMode(int fd, int when, const termios& mode) {
     int result;
@@ -52,7 +62,9 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(std::string& whyNot) {
                      : std::string("cannot open /dev/tty: ") + std::strerror(errno);
         return nullptr;
     }
-    return Open(TerminalFiles{.terminal = tty}, whyNot);
+    return Open(TerminalFiles{.terminal = tty,
+                              .palette = ChoosePalette(std::getenv("TUNARIO_COLOURS"), std::getenv("COLORTERM"))},
+                whyNot);
 }
 
 std::unique_ptr<TerminalDevice> TerminalDevice::Open(const TerminalFiles& files, std::string& whyNot) {
@@ -81,6 +93,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(const TerminalFiles& files,
     }
     std::unique_ptr<TerminalDevice> device(new TerminalDevice(files, saved, std::move(signals)));
     device->Write(kTakeOverSequence);
+    device->AskTerminal();
     device->CheckSize();
     return device;
 }
@@ -137,7 +150,7 @@ void TerminalDevice::PrepareForText(const CursorView& at, std::uint8_t attr) {
     // Autowrap on: the text wraps and scrolls as on a teletype.
     std::string bytes;
     escape::AppendCursorTo(bytes, at.row, at.column);
-    Write(bytes + AttributeSgr(attr) + escape::kAutowrapOn);
+    Write(bytes + AttributeSgr(attr, files_.palette) + escape::kAutowrapOn);
     autowrapOn_ = true;
     // The text moves the cursor and may scroll; the colours stay as set.
     view_.attr = attr;
@@ -152,8 +165,8 @@ void TerminalDevice::Restore(const CursorView& cursor) {
     RingPendingBell();
     restored_ = true;
     std::string bytes;
-    escape::AppendCursorTo(bytes, cursor.row, cursor.column);
-    Write(bytes + std::string(kGiveBackSequence));
+    if (!ShowsNotice()) escape::AppendCursorTo(bytes, cursor.row, cursor.column);
+    Write(bytes + GiveBackSequence(answers_.cursorStyle));
     // TCSAFLUSH: keys typed ahead do not spill into the shell.
     SetMode(files_.terminal, TCSAFLUSH, savedMode_);
     signals_.reset();
@@ -163,7 +176,7 @@ bool TerminalDevice::FillKeyQueue(Sleep sleep) {
     for (;;) {
         HandleSignals();
         ExpireEscape();
-        if (fits_ && !keys_.empty()) return true;
+        if (!ShowsNotice() && !keys_.empty()) return true;
 
         // The only timeout is the Escape timer: with nothing pending the wait
         // sleeps until a key or a signal comes.
@@ -188,7 +201,7 @@ bool TerminalDevice::FillKeyQueue(Sleep sleep) {
         if (ready > 0 && watched[0].revents != 0) ReadInput();
         if (sleep == Sleep::No) {
             ExpireEscape();
-            return fits_ && !keys_.empty();
+            return !ShowsNotice() && !keys_.empty();
         }
     }
 }
@@ -198,6 +211,7 @@ void TerminalDevice::ReadInput() {
     const ssize_t count = read(files_.terminal, bytes, sizeof bytes);
     if (count > 0) {
         decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), decoded_);
+        for (const TerminalReport& report : decoder_.TakeReports()) NoteAnswer(report);
         Accept();
         if (decoder_.Waiting()) escapeDeadline_ = std::chrono::steady_clock::now() + KeyDecoder::kEscapeTimeout;
         return;
@@ -205,6 +219,32 @@ void TerminalDevice::ReadInput() {
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     // End of input (0) or EIO: the terminal is gone. Reading on would only spin.
     HangUp();
+}
+
+void TerminalDevice::AskTerminal() {
+    const std::optional<TerminalSize> size = QueryTerminalSize(files_.terminal);
+    if (size && size->rows < kQuestionRow) return;  // no row to ask on: taken as it is
+    Write(kQuestions);
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    while (!answers_.complete) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd input{files_.terminal, POLLIN, 0};
+        const int ready = poll(&input, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) HangUp();
+        if (ready > 0) ReadInput();
+    }
+    // Only an answer that came in time counts: one that comes later finds
+    // the screen drawn already.
+    showsUtf8_ = answers_.showsUtf8.value_or(true);
+}
+
+void TerminalDevice::NoteAnswer(const TerminalReport& report) {
+    const std::optional<int> cursorStyle = answers_.cursorStyle;
+    answers_.Note(report);
+    // An answer may come late, but any time before the end is in time for the
+    // cursor style, which the handlers of fatal signals put back too.
+    if (answers_.cursorStyle != cursorStyle && signals_) signals_->SetGiveBack(GiveBackSequence(answers_.cursorStyle));
 }
 
 void TerminalDevice::ExpireEscape() {
@@ -220,8 +260,12 @@ void TerminalDevice::ExpireEscape() {
 }
 
 void TerminalDevice::Accept() {
-    // Keys typed while the screen cannot be shown are dropped: they were typed blind.
-    if (fits_) keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    if (!ShowsNotice()) {
+        keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+    } else if (std::ranges::find(decoded_, Key::Character(char_key::kCtrlC)) != decoded_.end()) {
+        EndAtNotice();
+    }
+    // Any other key typed while a notice shows is dropped: it was typed blind.
     decoded_.clear();
 }
 
@@ -245,23 +289,31 @@ void TerminalDevice::HandleSignals() {
 void TerminalDevice::CheckSize() {
     const std::optional<TerminalSize> size = QueryTerminalSize(files_.terminal);
     fits_ = ScreenFits(size);
-    if (!fits_) {
+    if (!showsUtf8_) {
+        Write(NotUtf8Notice(size.value_or(kUsualSize)));
+    } else if (!fits_) {
         Write(TooSmallNotice(*size));
         view_ = TerminalView{};  // repaint everything once it fits again
     }
 }
 
 void TerminalDevice::Draw() {
-    if (!presented_ || !fits_ || restored_) return;
+    if (!presented_ || ShowsNotice() || restored_) return;
     std::string frame;
     if (autowrapOn_) {
         frame += escape::kAutowrapOff;  // off again for the cells
         autowrapOn_ = false;
     }
-    AppendFrame(frame, view_, cells_, cursor_);
+    const bool cellsChange = view_.cells != cells_;
+    AppendFrame(frame, view_, cells_, cursor_, files_.palette);
     if (frame.empty()) return;
-    if (bellPending_) frame += escape::kBell;  // the bells since the last write, as one
-    bellPending_ = false;
+    // The bells since the cells last changed, as one. A frame that only hides
+    // or shows the cursor, as every key wait of the line editor does, leaves
+    // them pending: a paste of refused keys would otherwise ring once a key.
+    if (bellPending_ && cellsChange) {
+        frame += escape::kBell;
+        bellPending_ = false;
+    }
     Write(frame);
 }
 
@@ -282,6 +334,13 @@ void TerminalDevice::Write(std::string_view bytes) {
 void TerminalDevice::HangUp() {
     Restore(cursor_);
     std::exit(kHangUpStatus);
+}
+
+// The process ends here, from inside a key read, for the reasons of `HangUp`;
+// the notice said that Ctrl+C would end it.
+void TerminalDevice::EndAtNotice() {
+    Restore(cursor_);
+    std::exit(kBreakStatus);
 }
 
 }  // namespace tunario

@@ -2,6 +2,15 @@
 
 namespace tunario {
 
+std::string GiveBackSequence(std::optional<int> cursorStyle) {
+    std::string bytes(kGiveBackSequence);
+    if (!cursorStyle) return bytes;
+    std::string style;
+    escape::AppendCursorStyle(style, *cursorStyle);
+    const std::string_view usual = escape::kCursorUsualShape;
+    return bytes.replace(bytes.find(usual), usual.size(), style);
+}
+
 termios RawMode(const termios& original) {
     termios raw = original;
     // ICRNL: Enter arrives as CR (13) and Ctrl+J as LF (10), two different keys.

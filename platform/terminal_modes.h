@@ -3,6 +3,8 @@
 
 #include <termios.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/escape_sequences.h"
@@ -23,6 +25,9 @@ inline constexpr auto kTakeOverBytes = escape::Join(
     escape::kSaveModes,
     // xterm sends ESC before the key for Alt, which the key decoder reads as Alt.
     escape::kMetaSendsEscapeOn,
+    // The keypad in application mode, as terminfo asks full-screen programs
+    // to: st, as started, sends Ins, Del and Ctrl+End as editing commands.
+    escape::kKeypadApplication,
     // Autowrap off, so the cell at row 25, column 80 is drawn without scrolling.
     escape::kAutowrapOff,
     // The cursor shows only while the line editor waits for a key.
@@ -39,7 +44,13 @@ inline constexpr auto kGiveBackBytes =
                  escape::kCursorShown,         // the cursor visible again
                  escape::kAutowrapOn,          // autowrap on
                  escape::kMetaSendsEscapeOff,  // Alt as xterm has it by default
+                 escape::kKeypadNormal,        // cursor keys and keypad as shells expect them
                  escape::kRestoreModes);       // the three modes as they were before the program
 inline constexpr std::string_view kGiveBackSequence = escape::View(kGiveBackBytes);
+
+// The give-back sequence with the cursor put back in `cursorStyle`, the
+// DECSCUSR style the terminal said it had at the take-over (no terminal saves
+// it); without one, in the terminal's usual shape.
+std::string GiveBackSequence(std::optional<int> cursorStyle);
 
 }  // namespace tunario

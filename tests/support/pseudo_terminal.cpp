@@ -59,6 +59,10 @@ void PseudoTerminal::Type(std::string_view bytes) {
     }
 }
 
+void PseudoTerminal::Answer(std::string_view bytes) {
+    if (!WriteAll(master_, bytes)) Broken("answering");
+}
+
 void PseudoTerminal::Resize(int rows, int columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);

@@ -29,6 +29,9 @@ public:
     // Sends `bytes` as a keyboard does, and returns once the terminal side
     // can read them (when it had nothing else left to read).
     void Type(std::string_view bytes);
+    // Sends `bytes` without waiting for them to arrive, for a program that
+    // is reading already (waiting for an answer or a key) and takes them at once.
+    void Answer(std::string_view bytes);
     // Changes the size, as a terminal window does (without the SIGWINCH,
     // which only a controlling terminal sends).
     void Resize(int rows, int columns);

@@ -57,7 +57,18 @@ void TerminalModel::Feed(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (byte == 0x1B) {
+        if (byte == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '=' || bytes[i + 1] == '>')) {
+            applicationKeypad = bytes[i + 1] == '=';
+            i += 2;
+        } else if (byte == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'P') {
+            const std::size_t end = bytes.find("\x1b\\", i + 2);
+            if (end == std::string_view::npos) {
+                Fault("unterminated DCS");
+                break;
+            }
+            questions.emplace_back(bytes.substr(i + 1, end - i - 1));
+            i = end + 2;
+        } else if (byte == 0x1B) {
             if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
                 Fault("ESC not followed by [");
                 ++i;
@@ -143,6 +154,10 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
         return;
     }
     if (!intermediates.empty()) return Fault("unknown sequence " + text);
+    if (text == "6n" || text == "c") {
+        questions.push_back(text);
+        return;
+    }
     if (final == 'm') return SelectGraphicRendition(parameters);
     if ((final == 'h' || final == 'l' || final == 's' || final == 'r') && parameters.starts_with('?')) {
         const std::vector<int> modes = Numbers(parameters.substr(1));
@@ -185,6 +200,7 @@ void TerminalModel::Sequence(std::string_view parameters, std::string_view inter
 
 bool* TerminalModel::PrivateMode(int mode) {
     switch (mode) {
+    case 1: return &applicationCursorKeys;
     case 7: return &autowrap;
     case 25: return &cursorVisible;
     case 1036: return &metaSendsEscape;
@@ -195,9 +211,14 @@ bool* TerminalModel::PrivateMode(int mode) {
 void TerminalModel::SelectGraphicRendition(std::string_view parameters) {
     const std::vector<int> numbers = Numbers(parameters);
     if (numbers.empty()) return Fault("malformed SGR " + std::string(parameters));
-    for (int n : numbers) {
-        n = Or(n, 0);
-        if (n == 0) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int n = Or(numbers[i], 0);
+        if ((n == 38 || n == 48) && i + 4 < numbers.size() && numbers[i + 1] == 2) {
+            const int r = numbers[i + 2], g = numbers[i + 3], b = numbers[i + 4];
+            if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return Fault("malformed RGB colour");
+            (n == 38 ? pen_.foreground : pen_.background) = Rgb(r, g, b);
+            i += 4;
+        } else if (n == 0) {
             pen_ = Cell{};
         } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97) || n == 39) {
             pen_.foreground = n;

@@ -33,6 +33,8 @@ lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 unset TMUX
 # Rows are compared and cut in characters, and the program draws UTF-8.
 export LC_ALL=C.UTF-8
+# The terminal's 16 colours unless a test chooses the PC's.
+unset COLORTERM TUNARIO_COLOURS
 work=$(mktemp -d "${TMPDIR:-/tmp}/tunario-terminal.XXXXXX")
 socket=$work/tmux.socket  # a server of its own, gone with the directory
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
@@ -170,7 +172,8 @@ status_of() { cat "$work/$1.meta/status"; }
 wait_for_end() { local on=$1; wait_until 'finished "$on"' "${2:-20}"; }
 
 # colours_at NAME ROW TEXT: "fg bg", the SGR colours in effect where TEXT
-# begins on row ROW (at the end of the row when TEXT is empty); "absent" when
+# begins on row ROW (at the end of the row when TEXT is empty), each an SGR
+# number or, set in 24-bit colour, #RRGGBB; "absent" when
 # TEXT is not there. capture-pane -e sends only colour changes, carried from
 # row to row, so the rows above count too.
 colours_at() {
@@ -185,7 +188,12 @@ colours_at() {
                 if (n == 0) { fg = 39; bg = 49 }
                 for (i = 1; i <= n; i++) {
                     v = p[i] + 0
-                    if (v == 0) { fg = 39; bg = 49 }
+                    if ((v == 38 || v == 48) && p[i + 1] == 2) {
+                        rgb = sprintf("#%02X%02X%02X", p[i + 2], p[i + 3], p[i + 4])
+                        if (v == 38) fg = rgb; else bg = rgb
+                        i += 4
+                    }
+                    else if (v == 0) { fg = 39; bg = 49 }
                     else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97) || v == 39) fg = v
                     else if ((v >= 40 && v <= 47) || v == 49) bg = v
                 }
@@ -215,9 +223,13 @@ same_settings() {
         [ "$(sed 's/rows [0-9]*; columns [0-9]*;//' "$1")" = "$(sed 's/rows [0-9]*; columns [0-9]*;//' "$2")" ]
 }
 
+# keypad NAME: "cursor-keys keypad" modes of the pane, 1 for application mode.
+keypad() { tm display -p -t "$1" '#{keypad_cursor_flag} #{keypad_flag}'; }
+
 # expect_given_back NAME: after the program in NAME has ended, the terminal is
-# as the shell had it: the same `stty -a`, the cursor visible, autowrap on
-# (tmux cannot restore saved modes, so these are the usual ones); the program
+# as the shell had it: the same `stty -a`, the cursor visible, autowrap on,
+# cursor keys and keypad in normal mode (tmux cannot restore saved modes, so
+# these are the usual ones); the program
 # wrote nothing to standard error, and nothing in its directory.
 expect_given_back() {
     local meta=$work/$1.meta
@@ -230,6 +242,7 @@ expect_given_back() {
     [ "$visible" = 1 ] || fail "$1: the cursor is hidden after the program (cursor_flag=$visible)"
     wrap=$(tm display -p -t "$1" '#{wrap_flag}')
     [ "$wrap" = 1 ] || fail "$1: autowrap is off after the program (wrap_flag=$wrap)"
+    [ "$(keypad "$1")" = "0 0" ] || fail "$1: cursor keys and keypad are left in application mode ($(keypad "$1"))"
     if [ -e "$meta/hint-expected" ]; then
         # After a failure of the hits file, one line that names it in full.
         local hint

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Keys as a real terminal sends them, at the title prompt's line editor:
+# Keys as a real terminal sends them, at the title prompt's line editor, with
+# the cursor keys and the keypad in application mode (where every emulator
+# sends Ins, Del and Ctrl+End as the key decoder knows them):
 # Alt+Enter, Alt+Tab and Alt+Esc do nothing (they are not Esc and another
 # key); an arrow key whose sequence a slow link splits after its Escape is
 # still the arrow key; strings such as a terminal's reports (OSC, DCS) are
@@ -13,6 +15,7 @@ start keys "$work/db"
 wait_for_menu keys "at start" || finish
 keys keys 2
 wait_for_row keys 19 "Enter a string for 'Title' search:" || { fail "no title prompt"; finish; }
+[ "$(keypad keys)" = "1 1" ] || fail "cursor keys and keypad are not in application mode ($(keypad keys))"
 
 # line_is TEXT COLUMN: the edit line on row 20 holds TEXT from column 22 and
 # the edit cursor stands in COLUMN.
@@ -52,6 +55,17 @@ type_text keys $'\eP1$r0m\e\\'
 type_text keys x
 expect_line abcx 26 "an OSC and a DCS string, then x"
 
+# --- Home, Ins, y and Del make abcx ybcx; Ctrl+End leaves y. ---
+keys keys Home IC y DC
+expect_line ybcx 23 "Home, Ins, y and Del"
+keys keys C-End
+expect_line y 23 "Ctrl+End"
+
+# --- An 8 KB terminal string (a clipboard OSC 52) is swallowed whole, then x. ---
+type_text keys $'\e]52;c;'"$(printf 'Q%.0s' {1..8192})"$'\a'
+type_text keys x
+expect_line yx 24 "an 8 KB OSC 52, then x"
+
 # Esc erases the line; Enter on the empty line goes back to the menu.
 keys keys Escape
 expect_line "" 22 "Esc"
@@ -59,10 +73,15 @@ keys keys Enter
 wait_for_menu keys "after an empty answer" && keys keys 5
 expect_end keys 0 "Quit to DOS"
 
-# --- 2000 letters pasted into the week range field: each is refused, and
-# the bells of them all ring as one, or a few where the paste comes in parts. ---
+# --- 300 Up arrows at the artist prompt, and 2000 letters pasted into the
+# week range field: each is refused, and the bells of them all ring as one,
+# or a few where the paste comes in parts. ---
 pipe_to=$work/bells.out start bells "$work/db"
 wait_for_menu bells "at start" || finish
+keys bells 1
+wait_for_row bells 19 "Artist" || { fail "no artist prompt"; finish; }
+keys bells $(printf 'Up %.0s' {1..300}) Enter
+wait_for_menu bells "after 300 Up arrows at the artist prompt" || finish
 keys bells 4
 wait_for_row bells 20 "░░" || { fail "no week range field"; finish; }
 type_text bells "$(printf 'x%.0s' {1..2000})"

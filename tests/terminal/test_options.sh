@@ -11,7 +11,7 @@ for option in --help -h; do
     start "help$option" "$work/opts" "$binary" "$option"
     if expect_end "help$option" 0 "$option"; then
         row_has "help$option" 1 "Usage: tunario [FILE]" || fail "$option: no usage line"
-        plain "help$option" | grep -qF "tunario.del in the current directory" || fail "$option: the data file is not named"
+        plain "help$option" | grep -qF "or else tunario.del in the current" || fail "$option: the data file is not named"
     fi
 done
 start version "$work/opts" "$binary" -V

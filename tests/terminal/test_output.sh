@@ -57,7 +57,8 @@ if wait_for_menu bytes "(every byte)"; then
         fail "the pane title changed to '$(tm display -p -t bytes '#{pane_title}')'"
 
     # Every byte the pane received must be the program's own escape
-    # sequences (modes, colours, cursor moves, the clear, the cursor shape),
+    # sequences (modes, the keypad's, the questions to the terminal, colours,
+    # cursor moves, the clear, the cursor shape),
     # CR, LF, the bell, or printable UTF-8 without C1 controls. The bells are
     # the data's byte 7, one each at most: 4 in each of the six printed fields.
     # The first bytes save the modes the program sets, the last restore them.
@@ -66,7 +67,7 @@ if wait_for_menu bytes "(every byte)"; then
         local $/;
         binmode STDIN;
         my $out = <STDIN>;
-        my $own = qr/\e\[(?:\?(?:1036|7|25)[hl]|\?1036;7;25[sr]|[0-9;]*[mHJ]|[024] q)/;
+        my $own = qr/\e\[(?:\?(?:1036|7|25|1)[hl]|\?1036;7;25[sr]|[0-9;]*[mHJ]|[024] q|6n|c)|\e[=>]|\eP\$q q\e\\/;
         my ($bells, $glyphs, @bad) = (0, 0);
         while ($out =~ /\G(?:($own)|(\a)|([\r\n\x20-\x7e])|([\xc2-\xdf][\x80-\xbf]|[\xe0-\xef][\x80-\xbf]{2}|[\xf0-\xf4][\x80-\xbf]{3})|(.))/gcs) {
             my $at = pos($out);

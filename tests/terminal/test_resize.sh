@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A terminal smaller than 80 x 25: at start and in the middle of a listing the
 # program shows its notice (wrapped on a narrow terminal) and takes no keys (typed blind, they are
-# dropped); once the terminal is large enough again it repaints the whole
+# dropped) but Ctrl+C, which ends it; once the terminal is large enough again it repaints the whole
 # screen and goes on where it was.
 # Usage: test_resize.sh <tunario binary> <source dir>
 . "$(dirname "$0")/lib.sh" "$@"
@@ -14,7 +14,7 @@ notice_text() { plain "$1" | sed 's/ *$//' | grep -v '^$' | paste -sd ' '; }
 # expect_notice NAME COLS ROWS WHAT: the notice, whole, alone on the screen
 # from its first row (on as many rows as the width needs).
 expect_notice() {
-    local on=$1 want="$notice (it is $2 x $3)"
+    local on=$1 want="$notice (it is $2 x $3) Ctrl+C ends tunario."
     if ! wait_until '[ "$(notice_text "$on")" = "$want" ] && [ -n "$(plain "$on" | head -n 1 | tr -d " ")" ]'; then
         fail "$1: the notice does not show whole and alone on a $2 x $3 terminal ($4)"
         show_screen "$1"
@@ -35,6 +35,17 @@ if expect_notice small 70 20 "at start"; then
     fi
     keys small 5
     expect_end small 0 "Quit to DOS after growing"
+fi
+
+# --- Ctrl+C at the notice: the program ends with status 0, the terminal
+# given back with the notice still there and the cursor below it. ---
+pane_size=80x24 start stop "$work/small"
+if expect_notice stop 80 24 "in a terminal of 80 x 24"; then
+    keys stop x C-c
+    if expect_end stop 0 "Ctrl+C at the notice"; then
+        row_has stop 1 "$notice" || fail "stop: the notice is gone after Ctrl+C"
+        [ "$(cursor stop)" = "1 3 1" ] || fail "stop: the cursor is at $(cursor stop) after Ctrl+C, not below the notice"
+    fi
 fi
 
 # --- A narrow terminal: the notice on two rows, none of it cut. ---

@@ -17,6 +17,15 @@ using testing::TerminalModel;
 // The ANSI colour that shows each PC colour: PC 1 is blue (ANSI 4), PC 4 is red (ANSI 1).
 constexpr int kAnsiForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
 constexpr int kAnsiBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+// The PC's own text palette.
+constexpr int kPcRgb[16] = {
+    TerminalModel::Rgb(0x00, 0x00, 0x00), TerminalModel::Rgb(0x00, 0x00, 0xAA), TerminalModel::Rgb(0x00, 0xAA, 0x00),
+    TerminalModel::Rgb(0x00, 0xAA, 0xAA), TerminalModel::Rgb(0xAA, 0x00, 0x00), TerminalModel::Rgb(0xAA, 0x00, 0xAA),
+    TerminalModel::Rgb(0xAA, 0x55, 0x00), TerminalModel::Rgb(0xAA, 0xAA, 0xAA), TerminalModel::Rgb(0x55, 0x55, 0x55),
+    TerminalModel::Rgb(0x55, 0x55, 0xFF), TerminalModel::Rgb(0x55, 0xFF, 0x55), TerminalModel::Rgb(0x55, 0xFF, 0xFF),
+    TerminalModel::Rgb(0xFF, 0x55, 0x55), TerminalModel::Rgb(0xFF, 0x55, 0xFF), TerminalModel::Rgb(0xFF, 0xFF, 0x55),
+    TerminalModel::Rgb(0xFF, 0xFF, 0xFF),
+};
 
 class FrameWriterTest : public ::testing::Test {
 protected:
@@ -25,7 +34,7 @@ protected:
     // Sends one frame to the model and returns its bytes.
     std::string Frame(const CellGrid& cells, const CursorView& cursor = {}) {
         std::string out;
-        AppendFrame(out, view, cells, cursor);
+        AppendFrame(out, view, cells, cursor, palette);
         model.Feed(out);
         return out;
     }
@@ -39,9 +48,10 @@ protected:
             for (int column = 1; column <= kScreenColumns; ++column) {
                 const Cell cell = cells[CellIndex(row, column)];
                 const TerminalModel::Cell& shown = model.At(row, column);
+                const bool pc = palette == Palette::Pc;
                 const bool same = shown.glyph == Cp437Glyph(cell.glyph) &&
-                                  shown.foreground == kAnsiForeground[cell.attr & 15] &&
-                                  shown.background == kAnsiBackground[(cell.attr >> 4) & 7] &&
+                                  shown.foreground == (pc ? kPcRgb : kAnsiForeground)[cell.attr & 15] &&
+                                  shown.background == (pc ? kPcRgb : kAnsiBackground)[(cell.attr >> 4) & 7] &&
                                   shown.blink == ((cell.attr & 0x80) != 0);
                 if (!same && ++mismatches <= 5) {
                     ADD_FAILURE() << "row " << row << " column " << column << ": byte " << int(cell.glyph)
@@ -68,6 +78,7 @@ protected:
     }
 
     TerminalView view;
+    Palette palette = Palette::Terminal;
     TerminalModel model{30, 100};  // larger than the screen, which sits at the top left
 };
 
@@ -121,6 +132,69 @@ TEST_F(FrameWriterTest, SendsOnlyWhatChanged) {
     EXPECT_EQ(std::count(bar.begin(), bar.end(), 'm'), 2);  // one colour change per run
 }
 
+// In the PC's palette every colour goes out as RGB, the same on every
+// terminal; blinking stays SGR 5, and only the parts that change are sent.
+TEST_F(FrameWriterTest, ThePcPaletteSendsThePcsColoursInRgb) {
+    palette = Palette::Pc;
+    std::mt19937 random(3);
+    CellGrid cells = RandomCells(random);
+    Frame(cells);
+    ExpectShows(cells);
+    for (int frame = 0; frame < 20; ++frame) {
+        for (int i = 0; i < 100; ++i) cells[random() % cells.size()].attr = static_cast<std::uint8_t>(random());
+        Frame(cells);
+        ExpectShows(cells);
+    }
+
+    cells = Filled(Cell{'x', 0x07});
+    Frame(cells);
+    cells[0] = Cell{'a', 0x07};
+    cells[1] = Cell{'b', 0x9E};  // yellow blinking on blue
+    const std::string out = Frame(cells);
+    EXPECT_NE(out.find("a\x1b[38;2;255;255;85;48;2;0;0;170;5mb"), std::string::npos) << ::testing::PrintToString(out);
+    cells[2] = Cell{'c', 0x1E};  // the same without blinking
+    EXPECT_NE(Frame(cells).find("\x1b[25mc"), std::string::npos);
+    ExpectShows(cells);
+    EXPECT_EQ(AttributeSgr(0x4F, Palette::Pc), "\x1b[0;38;2;255;255;255;48;2;170;0;0m");
+}
+
+// A moved menu bar writes a few hundred bytes at most in either palette.
+TEST_F(FrameWriterTest, ABarMoveWritesLittleInEitherPalette) {
+    for (const Palette form : {Palette::Terminal, Palette::Pc}) {
+        palette = form;
+        view = TerminalView{};
+        CellGrid cells = Filled(Cell{' ', 0x4F});
+        for (int column = 25; column < 55; ++column) cells[CellIndex(12, column)].attr = 0x74;
+        Frame(cells);
+        for (int column = 25; column < 55; ++column) {
+            cells[CellIndex(12, column)].attr = 0x4F;
+            cells[CellIndex(13, column)].attr = 0x74;
+        }
+        const std::string bar = Frame(cells);
+        ExpectShows(cells);
+        EXPECT_LT(bar.size(), form == Palette::Pc ? 200u : 120u);
+    }
+}
+
+TEST(PaletteTest, APersonsChoiceElseWhatTheTerminalTakes) {
+    struct Case {
+        const char* chosen;
+        const char* colorTerm;
+        Palette palette;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, Palette::Terminal},     {nullptr, "truecolor", Palette::Pc},
+        {nullptr, "24bit", Palette::Pc},           {nullptr, "256color", Palette::Terminal},
+        {"pc", nullptr, Palette::Pc},              {"terminal", "truecolor", Palette::Terminal},
+        {"", "truecolor", Palette::Pc},            {"rgb", "truecolor", Palette::Pc},  // not a palette: as unset
+        {"PC", nullptr, Palette::Terminal},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChoosePalette(c.chosen, c.colorTerm), c.palette)
+            << (c.chosen ? c.chosen : "(unset)") << ", " << (c.colorTerm ? c.colorTerm : "(unset)");
+    }
+}
+
 TEST_F(FrameWriterTest, ColourChangesSendOnlyTheirParts) {
     CellGrid cells = Filled(Cell{'x', 0x07});
     Frame(cells);
@@ -139,7 +213,7 @@ TEST_F(FrameWriterTest, ColourChangesSendOnlyTheirParts) {
         cells[1] = Cell{'b', c.to};
         view = TerminalView{};
         std::string out;
-        AppendFrame(out, view, cells, {});
+        AppendFrame(out, view, cells, {}, Palette::Terminal);
         const std::size_t b = out.rfind('b');
         const std::size_t a = out.rfind('a', b);
         EXPECT_EQ(out.substr(a + 1, b - a - 1), c.sgr) << int(c.from) << " to " << int(c.to);

@@ -1,7 +1,10 @@
 // The key decoder: byte strings from the terminals in use, and the keys they mean.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "platform/key_decoder.h"
 #include "platform/pc_keys.h"
@@ -52,6 +55,85 @@ TEST(KeyDecoderTest, XtermTmuxAndScreenKeys) {
     });
 }
 
+// The bytes of a recorded key, from its Python bytes literal (b'\x1b[A').
+std::string RecordedBytes(std::string_view literal) {
+    std::string bytes;
+    for (std::size_t i = 2; i + 1 < literal.size(); ++i) {
+        if (literal[i] != '\\') {
+            bytes += literal[i];
+            continue;
+        }
+        const char escaped = literal[++i];
+        if (escaped == 'x') {
+            bytes += static_cast<char>(std::stoi(std::string(literal.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += escaped == 'r' ? '\r' : escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped;
+        }
+    }
+    return bytes;
+}
+
+// The keys of one recording in tests/terminal_keys/: X key name to bytes, the
+// keys it could not record left out.
+std::map<std::string, std::string> RecordedKeys(const std::string& file) {
+    std::ifstream in(std::string(TUNARIO_TEST_DIR) + "/terminal_keys/" + file);
+    EXPECT_TRUE(in) << file;
+    std::map<std::string, std::string> keys;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, literal;
+        fields >> name >> literal;
+        if (literal.starts_with("b'")) keys[name] = RecordedBytes(literal);
+    }
+    return keys;
+}
+
+// Every key recorded from xterm, rxvt-unicode, st and alacritty, each pressed
+// once, with the keypad as started and in application mode (which the
+// program switches on), decodes to the same PC key in all of them.
+TEST(KeyDecoderTest, EveryEmulatorsKeysDecodeAlike) {
+    const std::map<std::string, Key> expected = {
+        {"Up", Ext(kUp)}, {"Down", Ext(kDown)}, {"Left", Ext(kLeft)}, {"Right", Ext(kRight)},
+        {"Home", Ext(kHome)}, {"End", Ext(kEnd)}, {"Insert", Ext(kInsert)}, {"Delete", Ext(kDelete)},
+        {"Prior", Ext(kPageUp)}, {"Next", Ext(kPageDown)},
+        {"ctrl+Left", Ext(kCtrlLeft)}, {"ctrl+Right", Ext(kCtrlRight)}, {"ctrl+End", Ext(kCtrlEnd)},
+        {"ctrl+Home", Ext(kCtrlHome)},
+        {"F1", Ext(kF1)}, {"F5", Ext(kF1 + 4)}, {"F10", Ext(kF10)}, {"F11", Ext(kF11)}, {"F12", Ext(kF12)},
+        {"alt+a", Ext(kAltA)}, {"alt+1", Ext(kAlt1)}, {"alt+Up", Ext(kAltUp)}, {"alt+Return", Ext(kAltEnter)},
+        {"shift+Tab", Ext(kShiftTab)}, {"Escape", kEsc}, {"Tab", Ch(char_key::kTab)},
+        {"BackSpace", Ch(char_key::kBackspace)}, {"Return", Ch(char_key::kEnter)}, {"KP_Enter", Ch(char_key::kEnter)},
+        {"ctrl+c", Ch(char_key::kCtrlC)}, {"KP_1", Ch('1')}, {"KP_Delete", Ch('.')},
+        // Every emulator sends byte 8 for Ctrl+Backspace and CR for Ctrl+Enter,
+        // where the PC gave 127 and 10.
+        {"ctrl+BackSpace", Ch(char_key::kBackspace)}, {"ctrl+Return", Ch(char_key::kEnter)},
+    };
+    // Where an emulator sends another key's bytes, nothing can tell them apart.
+    const std::map<std::pair<std::string, std::string>, Key> sentAsAnotherKey = {
+        {{"st", "ctrl+Home"}, Ext(kHome)},
+        {{"alacritty", "KP_Enter"}, Ch(char_key::kCtrlEnter)},  // LF: Ctrl+J, which the line editor ignores
+    };
+    for (const std::string emulator : {"xterm", "urxvt", "st", "alacritty"}) {
+        const std::map<std::string, std::string> asStarted = RecordedKeys(emulator + ".txt");
+        std::map<std::string, std::string> application = asStarted;
+        if (emulator == "st" || emulator == "alacritty") {
+            for (const auto& [name, bytes] : RecordedKeys(emulator + "-deckpam.txt")) application[name] = bytes;
+        }
+        EXPECT_GE(asStarted.size(), expected.size() - 1) << emulator;
+        const std::map<std::string, std::string>* modes[] = {&asStarted, &application};
+        for (const std::map<std::string, std::string>* keys : modes) {
+            for (const auto& [name, bytes] : *keys) {
+                ASSERT_TRUE(expected.contains(name)) << name;
+                const auto other = sentAsAnotherKey.find(std::pair(emulator, name));
+                const Key want = other != sentAsAnotherKey.end() ? other->second : expected.at(name);
+                EXPECT_EQ(Decode(bytes), Keys{want}) << emulator << (keys == &application ? " (application keypad) " : " ")
+                                                     << name << " " << ::testing::PrintToString(bytes);
+            }
+        }
+    }
+}
+
 TEST(KeyDecoderTest, ModifiersPickThePcCombination) {
     ExpectDecodes({
         {"\x1b[1;5D", {Ext(kCtrlLeft)}},
@@ -88,6 +170,9 @@ TEST(KeyDecoderTest, RxvtAndLinuxConsoleKeys) {
         {"\x1b[[D", {Ext(kF1 + 3)}},     {"\x1b[[E", {Ext(kF1 + 4)}},
         // The numeric keypad in application mode.
         {"\x1bOM", {Ch(char_key::kEnter)}}, {"\x1bOq", {Ch('1')}},       {"\x1bOk", {Ch('+')}},
+        // st with its keypad as started; the same final bytes with parameters are other keys.
+        {"\x1b[4h", {Ext(kInsert)}},    {"\x1b[P", {Ext(kDelete)}},      {"\x1b[J", {Ext(kCtrlEnd)}},
+        {"\x1b[2J", {}},                {"\x1b[4l", {}},                 {"\x1b[2h", {}},
     });
 }
 
@@ -203,6 +288,7 @@ TEST(KeyDecoderTest, TerminalStringsAreSwallowedWhole) {
         {"\x1bP1$r0m\x1b\\x", {Ch('x')}},                      // DCS
         {"\x1b_Gi=1;OK\x1b\\x", {Ch('x')}},                    // APC
         {"\x1b^note\x1b\\x", {Ch('x')}},                       // PM
+        {"\x1bXsos\x1b\\x", {Ch('x')}},                        // SOS
         {"\x1b]2;\xc3\xa9t\xc3\xa9\r\t\x7f\x07x", {Ch('x')}},  // any byte inside but ESC
         {"\x1b]0;cut short\x1b[Ax", {Ext(kUp), Ch('x')}},      // an ESC not of ST ends it and starts a key
         {"\x1b]0;no end", {}},                                 // dropped once nothing more comes
@@ -212,16 +298,51 @@ TEST(KeyDecoderTest, TerminalStringsAreSwallowedWhole) {
         {"\x1b]", {Ext(kAltQ + 11)}},                          // Alt+]
         {"\x1b^", {kEsc, Ch('^')}},
         {"\x1b_", {kEsc, Ch('_')}},
+        {"\x1bX", {Ext(kAltZ + 1)}},                          // Alt+X
         {"\x1b\x1bP", {kEsc, Ext(kAltP)}},
     });
 }
 
-// A string that runs on past the bound is no terminal's report: what follows
-// the bound is read as keys again.
-TEST(KeyDecoderTest, TerminalStringsAreBounded) {
-    const std::string body(KeyDecoder::kMaxStringLength, 'a');
-    EXPECT_EQ(Decode("\x1b]" + body + "\x07x"), Keys{Ch('x')});
-    EXPECT_EQ(Decode("\x1b]" + body + "bc\x07x"), (Keys{Ch('b'), Ch('c'), Ch(7), Ch('x')}));
+// However long a string runs, none of it is typed: an 8 KB OSC 52 (a
+// clipboard paste), in reads of 4 KB as the device makes them.
+TEST(KeyDecoderTest, TerminalStringsAreSwallowedHoweverLong) {
+    const std::string osc = "\x1b]52;c;" + std::string(8192, 'Q') + "\x07x";
+    KeyDecoder decoder;
+    Keys keys;
+    for (std::size_t at = 0; at < osc.size(); at += 4096) decoder.Feed(std::string_view(osc).substr(at, 4096), keys);
+    EXPECT_EQ(keys, Keys{Ch('x')});
+    EXPECT_EQ(Decode("\x1bP" + std::string(100000, '\r') + "\x1b\\y"), Keys{Ch('y')});
+}
+
+// The terminal's answers to the program's questions are reports, never keys,
+// also among keys typed at the same time.
+TEST(KeyDecoderTest, TerminalAnswersAreReports) {
+    using Kind = TerminalReport::Kind;
+    struct Answer {
+        std::string_view bytes;
+        Keys keys;
+        std::vector<TerminalReport> reports;
+    };
+    const Answer cases[] = {
+        {"a\x1b[2;3Rb", {Ch('a'), Ch('b')}, {{Kind::CursorPosition, 2, 3}}},
+        {"\x1b[1;3R", {Ext(kAltF1 + 2)}, {}},  // row 1: Alt+F3, never asked for
+        {"\x1bP1$r2 q\x1b\\", {}, {{Kind::CursorStyle, 2}}},
+        {"\x1bP0$r0 q\x1b\\", {}, {{Kind::CursorStyle, 0}}},  // xterm's older marking of a valid answer
+        {"\x1bP0$r\x1b\\", {}, {}},                           // not understood
+        {"\x1bP1$r0m\x1b\\", {}, {}},                         // another setting
+        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cx", {Ch('x')}, {{Kind::DeviceAttributes}}},
+        {"\x1b[?1;2c", {}, {{Kind::DeviceAttributes}}},
+        {"\x1b[2;2R\x1bP1$r4 q\x1b\\\x1b[?62c", {},
+         {{Kind::CursorPosition, 2, 2}, {Kind::CursorStyle, 4}, {Kind::DeviceAttributes}}},
+    };
+    for (const Answer& c : cases) {
+        KeyDecoder decoder;
+        Keys keys;
+        decoder.Feed(c.bytes, keys);
+        EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(decoder.TakeReports(), c.reports) << ::testing::PrintToString(std::string(c.bytes));
+        EXPECT_TRUE(decoder.TakeReports().empty());
+    }
 }
 
 TEST(KeyDecoderTest, OverlongSequencesAreBoundedAndConsumedToTheirEnd) {
@@ -263,7 +384,7 @@ TEST(KeyDecoderTest, EverySplitPointDecodesAsOneRead) {
                            Ch(char_key::kEnter), Ch(176), Ext(kCtrlLeft), Ch('d'), Ch('e')}));
     for (std::size_t split = 1; split < kMixedInput.size(); ++split) {
         const char next = kMixedInput[split];
-        if (kMixedInput[split - 1] == '\x1b' && std::string_view("[O]P_^").find(next) == std::string_view::npos) {
+        if (kMixedInput[split - 1] == '\x1b' && std::string_view("[O]PX_^").find(next) == std::string_view::npos) {
             continue;
         }
         KeyDecoder decoder;

@@ -50,6 +50,24 @@ TEST(SignalRelayTest, AFatalSignalGivesTheTerminalBackAndEndsTheProcessByIt) {
     }
 }
 
+// Once the terminal has told its cursor style, a fatal signal puts it back too.
+TEST(SignalRelayTest, AFatalSignalSendsTheGiveBackSetLast) {
+    PseudoTerminal pty;
+    const termios before = ModesOf(pty.Terminal());
+    const pid_t child = pty.Fork([&] {
+        std::unique_ptr<SignalRelay> relay = TakeOver(pty.Terminal(), before);
+        if (!relay) return 2;
+        relay->SetGiveBack(GiveBackSequence(4));
+        relay->SetGiveBack(GiveBackSequence(2));
+        raise(SIGTERM);
+        return 3;  // never reached
+    });
+    const int status = testing::WaitForChild(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_TRUE(pty.ReadUntilWritten(GiveBackSequence(2)));
+    EXPECT_EQ(pty.Output(), GiveBackSequence(2));
+}
+
 TEST(SignalRelayTest, AStopGivesTheTerminalBackUntilTheProcessContinues) {
     PseudoTerminal pty;
     const termios before = ModesOf(pty.Terminal());

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 
+#include "console/line_input.h"
 #include "platform/fd_io.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_device.h"
@@ -40,15 +42,27 @@ CellGrid Screen(char glyph) {
     return cells;
 }
 
+// What a terminal answers to the take-over's questions: here only that it
+// has heard them (its device attributes), as tmux does.
+constexpr std::string_view kAttributesOnly = "\x1b[?1;2c";
+
 class TerminalDeviceTest : public ::testing::Test {
 protected:
     // A device on the pseudo-terminal, with standard input and output leading
-    // to it as well.
-    std::unique_ptr<TerminalDevice> OpenDevice() {
+    // to it as well. The terminal sends `answers` once the questions are out
+    // (nothing when there are none).
+    std::unique_ptr<TerminalDevice> OpenDevice(std::string_view answers = kAttributesOnly) {
+        std::thread terminal;
+        if (!answers.empty()) {
+            terminal = std::thread([this, answers] {
+                if (pty.ReadUntilWritten(kQuestions)) pty.Answer(answers);
+            });
+        }
         std::string whyNot;
         std::unique_ptr<TerminalDevice> device = TerminalDevice::Open(
             {.terminal = pty.OpenTerminal(), .standardInput = pty.Terminal(), .standardOutput = pty.Terminal()},
             whyNot);
+        if (terminal.joinable()) terminal.join();
         EXPECT_TRUE(device) << whyNot;
         return device;
     }
@@ -79,9 +93,11 @@ TEST_F(TerminalDeviceTest, TakesTheTerminalOverAndGivesItBack) {
     EXPECT_TRUE(SameModes(raw, RawMode(before)));
     EXPECT_TRUE(device->StandardInputIsTerminal());
     EXPECT_TRUE(device->StandardOutputIsTerminal());
-    ShowUntil(kTakeOverSequence);
+    ShowUntil(kQuestions);
     EXPECT_FALSE(model.cursorVisible);
     EXPECT_FALSE(model.autowrap);
+    EXPECT_TRUE(model.applicationKeypad);
+    EXPECT_EQ(model.questions, (std::vector<std::string>{"6n", "P$q q", "c"}));
 
     device->Present(Screen('.'), {20, 22, CursorShape::Underline});
     ShowUntil("\x1b[?25h");
@@ -104,6 +120,70 @@ TEST_F(TerminalDeviceTest, TakesTheTerminalOverAndGivesItBack) {
     ASSERT_TRUE(WriteAll(pty.Terminal(), "#"));
     ASSERT_TRUE(pty.ReadUntilWritten("#"));
     EXPECT_TRUE(pty.Output().ends_with(std::string(kGiveBackSequence) + "#"));
+}
+
+// A terminal that shows UTF-8 ("é" took one column) and tells its cursor
+// style: the screen is drawn, the style is put back at the end, and keys
+// typed before, between and after the answers wait for the program in order.
+TEST_F(TerminalDeviceTest, TheAnswersOfAUtf8TerminalAreTakenAndKeysTypedMeanwhileWait) {
+    std::unique_ptr<TerminalDevice> device =
+        OpenDevice("x\x1b[2;2R\x1b[A\x1bP1$r2 q\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cy");
+    EXPECT_EQ(device->TakeNextKey(), Key::Character('x'));
+    EXPECT_EQ(device->TakeNextKey(), Key::Extended(scan_code::kUp));
+    EXPECT_EQ(device->TakeNextKey(), Key::Character('y'));
+    EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
+    device->Present(Screen('.'), {});
+    ShowUntil("d");
+    EXPECT_EQ(model.RowText(1).substr(0, 4), "top.");
+    device->Restore({21, 1, CursorShape::Hidden});
+    ShowUntil(GiveBackSequence(2));
+    EXPECT_EQ(model.cursorStyle, 2);
+}
+
+// A terminal that does not answer at all: the start waits no longer than
+// the answers' time, and then all goes on as before.
+TEST_F(TerminalDeviceTest, ATerminalThatNeverAnswersDelaysTheStartOnlyBriefly) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<TerminalDevice> device = OpenDevice("");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, kAnswerTimeout);
+    EXPECT_LT(took, kAnswerTimeout + std::chrono::seconds(2));  // generous: the machine may be loaded
+    pty.Type("q");
+    EXPECT_EQ(device->TakeNextKey(), Key::Character('q'));
+    device->Present(Screen('.'), {});
+    ShowUntil("d");
+    device->Restore({});
+    ShowUntil(kGiveBackSequence);
+    EXPECT_EQ(model.cursorStyle, 0);
+}
+
+// A terminal that says it does not show UTF-8 ("é" took two columns) gets
+// the notice instead of the screen, takes no keys, and Ctrl+C ends the
+// program with status 0 and the terminal given back below the notice.
+TEST_F(TerminalDeviceTest, ATerminalWithoutUtf8GetsTheNoticeAndCtrlCEndsTheProgram) {
+    const termios before = ModesOf(pty.Terminal());
+    const pid_t child = pty.Fork([this] {
+        std::string whyNot;
+        std::unique_ptr<TerminalDevice> device = TerminalDevice::Open({.terminal = pty.OpenTerminal()}, whyNot);
+        if (!device) return 2;
+        device->Present(Screen('.'), {});
+        device->TakeNextKey();
+        return 3;  // never reached
+    });
+    ASSERT_TRUE(pty.ReadUntilWritten(kQuestions));
+    pty.Answer("\x1b[2;3R\x1bP0$r\x1b\\\x1b[?62c");
+    ShowUntil("tunario.\x1b[5;1H");
+    EXPECT_EQ(model.RowText(1).substr(0, 34), "This terminal does not show UTF-8,");
+    EXPECT_EQ(model.RowText(25).substr(76), "    ");  // no screen
+    pty.Answer("5\r\x03");  // the program sleeps for a key: it reads at once
+    const int status = testing::WaitForChild(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ShowUntil(kGiveBackSequence);
+    EXPECT_EQ(std::make_pair(model.row, model.column), std::make_pair(5, 1));
+    EXPECT_EQ(model.RowText(5).substr(0, 4), "    ");
+    EXPECT_TRUE(model.cursorVisible);
+    EXPECT_TRUE(SameModes(ModesOf(pty.Terminal()), before));
 }
 
 TEST_F(TerminalDeviceTest, OnlyStreamsLeadingToTheTerminalCountAsIt) {
@@ -197,6 +277,21 @@ TEST_F(TerminalDeviceTest, BellsBetweenTwoFlushesRingOnce) {
     EXPECT_EQ(model.bells, 2);
 }
 
+// At the line editor, each key wait shows the cursor and the handling of the
+// key hides it again; a paste of 300 refused keys (Up arrows, Ctrl+G) still
+// rings the bell once, when the next typed letter changes the cells.
+TEST_F(TerminalDeviceTest, APasteOfRefusedKeysAtThePromptRingsOnce) {
+    std::unique_ptr<TerminalDevice> device = OpenDevice();
+    TextConsole console(*device);
+    std::string paste;
+    for (int i = 0; i < 150; ++i) paste += "\x1b[A\x07";
+    pty.Type(paste + "ok\r");
+    EXPECT_EQ(ReadLine(console, ""), "ok");
+    device->Restore({});
+    ShowUntil(kGiveBackSequence);
+    EXPECT_EQ(model.bells, 1);
+}
+
 // A hang-up while the device sleeps for a key: it gives the terminal modes
 // back and ends the process with the status of SIGHUP.
 TEST_F(TerminalDeviceTest, AHangUpEndsTheProcess) {
@@ -224,7 +319,7 @@ TEST_F(TerminalDeviceTest, AResizeShowsTheNoticeAndThenRepaints) {
     raise(SIGWINCH);
     pty.Type("x");
     EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);
-    ShowUntil(")");
+    ShowUntil("tunario.\x1b[3;1H");
     EXPECT_EQ(model.RowText(1).substr(0, 57), "Please make the terminal at least 80 x 25 (it is 60 x 20)");
     EXPECT_EQ(model.RowText(25).substr(76), "    ");
     EXPECT_EQ(device->TakeWaitingKey(), std::nullopt);  // "x" was typed blind
