@@ -102,8 +102,12 @@ inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std:
 // the start of the record that holds it.
 template <typename Kernel, RecordField kSearched>
 inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
-    static_assert(kSearched == RecordField::Title || kSearched == RecordField::Artist);
+    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Title ||
+                  kSearched == RecordField::Artist);
     constexpr auto searchedField = static_cast<unsigned>(kSearched);
+    // The separator before the searched field: for the date, the end of the
+    // record before.
+    constexpr unsigned fieldBefore = (searchedField + 5) % 6;
     // A copy the loop's stores cannot touch, so that the tests stay in registers.
     const KeyFilter key = filter;
     // Where the searched field drops bytes: the key's first byte, with its
@@ -116,7 +120,9 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
     ShapeCarries before;
     unsigned phase = 0;  // the field that the block's first separator ends
-    std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, numberBefore = 0, runStartsBefore = 0;
+    // The first block starts a record, so a date starts at its first byte.
+    std::uint64_t searchedOpenBefore = kSearched == RecordField::Date ? std::uint64_t{1} << 63 : 0;
+    std::uint64_t weeksOpenBefore = 0, numberBefore = 0, runStartsBefore = 0;
     bool weeksBorrow = false, searchedBorrow = false, gapCarry = false;
     // What the rare bytes of the block before leave to this one.
     constexpr std::uint64_t kStrayAtEnd = 1, kCountingOn = 2, kDroppingBefore = 4;
@@ -155,9 +161,9 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
 
         // The searched fields: the key may start where its byte tests pass.
         std::uint64_t searched;
-        const std::uint64_t searchedStarts = FollowingBytes(ending[searchedField - 1], searchedOpenBefore);
+        const std::uint64_t searchedStarts = FollowingBytes(ending[fieldBefore], searchedOpenBefore);
         searchedBorrow = SubtractWithBorrow(ending[searchedField], searchedStarts, searchedBorrow, searched);
-        searchedOpenBefore = ending[searchedField - 1];
+        searchedOpenBefore = ending[fieldBefore];
         trouble |= (Kernel::Passing(block, key.tests) & searched) | MisplacedQuotes(masks, shape);
 
         // With one run per field, a run's fifth byte is its start's fourth
@@ -214,10 +220,13 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
 // its kernel inlined; the AVX2 one for that processor.
 template <typename Kernel>
 [[gnu::always_inline]] inline void SkipFor(HitsFile& file, const KeyFilter& filter) {
-    if (filter.field == RecordField::Title) {
-        SkipWith<Kernel, RecordField::Title>(file, filter);
-    } else {
-        SkipWith<Kernel, RecordField::Artist>(file, filter);
+    switch (filter.field) {
+    case RecordField::Date:
+        return SkipWith<Kernel, RecordField::Date>(file, filter);
+    case RecordField::Title:
+        return SkipWith<Kernel, RecordField::Title>(file, filter);
+    default:
+        return SkipWith<Kernel, RecordField::Artist>(file, filter);
     }
 }
 

@@ -13,12 +13,13 @@
 
 namespace tunario {
 
-// What a text search looks for, as tests on the bytes of the searched field
-// (the title or the artist): the key's first byte, its second, and its last
-// (or the one 63 bytes on, for a longer key), each at its distance from the
-// first. Where they do not all pass, the key does not start.
+// What a search looks for, as tests on the bytes of the searched field (the
+// title or the artist, or the date for the year search): the key's first
+// byte, its second, and its last (or the one 63 bytes on, for a longer key),
+// each at its distance from the first, with the letters a to z folded. Where
+// they do not all pass, the key does not start.
 struct KeyFilter {
-    RecordField field;  // Title or Artist
+    RecordField field;  // Date, Title or Artist
     ByteTest tests[3];
 };
 

@@ -1,5 +1,6 @@
 #include "search/search_modes.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "console/line_input.h"
@@ -42,8 +43,9 @@ std::string ReadAnswer(TextConsole& console) {
 }
 
 // Lists every record of the file that `matches`, in file order, then the
-// totals. A text search also names its key, so that the records whose field
-// cannot hold it are passed over without being read.
+// totals. A search that can name what the wanted records' field must hold
+// gives it as `filter`, so that the records whose field cannot hold it are
+// passed over without being read.
 template <typename Match>
 void ListMatches(TextConsole& console, SearchSession& session, Match matches, const KeyFilter* filter = nullptr) {
     ListingHeader(console, session.caption, session.totals);
@@ -79,6 +81,16 @@ void TextSearch(TextConsole& console, SearchSession& session, std::string_view p
 
 std::string_view LastTwo(std::string_view text) { return text.size() <= 2 ? text : text.substr(text.size() - 2); }
 
+// What the date of every record that the year search lists holds: the tail
+// that the typed year asks for, or the typed year itself where no tail can
+// match it (2005, 123), which then passes over nothing it should list. None
+// for 19, which also lists an empty date.
+std::optional<std::string> DateKey(std::string_view year) {
+    if (year == "19") return std::nullopt;
+    if (year.size() > 2 && year.size() <= 4 && year.starts_with("19")) return std::string(year.substr(2));
+    return std::string(year);
+}
+
 }  // namespace
 
 void ArtistSearch(TextConsole& console, SearchSession& session) {
@@ -94,13 +106,19 @@ void YearSearch(TextConsole& console, SearchSession& session) {
     const std::string typed = ReadAnswer(console);
     if (typed.empty()) return;
     session.caption = std::string(kCaptionStart) + typed;
-    ListMatches(console, session, [&](const RecordView& record) {
-        // The original formed its four-digit years with "19" alone: 1985
-        // finds '85, 2005 finds nothing, and 19 also finds an empty date.
-        const std::string_view tail = LastTwo(record.date);
-        const std::string_view year = typed;
-        return year == tail || (year.starts_with("19") && year.substr(2) == tail);
-    });
+    const std::optional<std::string> dateKey = DateKey(typed);
+    const std::optional<KeyFilter> filter =
+        dateKey ? std::optional(FilterFor(RecordField::Date, UpperCaseAZ(*dateKey))) : std::nullopt;
+    ListMatches(
+        console, session,
+        [&](const RecordView& record) {
+            // The original formed its four-digit years with "19" alone: 1985
+            // finds '85, 2005 finds nothing, and 19 also finds an empty date.
+            const std::string_view tail = LastTwo(record.date);
+            const std::string_view year = typed;
+            return year == tail || (year.starts_with("19") && year.substr(2) == tail);
+        },
+        filter ? &*filter : nullptr);
 }
 
 void WeeksSearch(TextConsole& console, SearchSession& session) {

@@ -118,6 +118,14 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
     return outcome;
 }
 
+// The field that a search of `field` looks at: the date for the year
+// search, which the skip passes over where it cannot hold the year's key.
+std::string_view SearchedText(const tunario::RecordView& view, tunario::RecordField field) {
+    return field == tunario::RecordField::Date ? view.date
+           : field == tunario::RecordField::Title ? view.title
+                                                  : view.artist;
+}
+
 // A text search for `upperKey` in `field`: the records it lists, then where
 // the reading stopped. Without `skip` every record is read by the
 // field-by-field reader.
@@ -127,7 +135,7 @@ Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::st
     file.bufferSize = bufferSize;
     const tunario::KeyFilter filter = tunario::FilterFor(field, upperKey);
     const auto matches = [&](const HitRecord& r) {
-        return tunario::ContainsUpperCased(field == tunario::RecordField::Title ? r.title : r.artist, upperKey);
+        return tunario::ContainsUpperCased(SearchedText(tunario::ViewOf(r), field), upperKey);
     };
     try {
         Open(file, gPath.c_str());
@@ -137,8 +145,7 @@ Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::st
             if (AtEnd(file)) break;
             if (skip) {
                 if (!ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
-                        return tunario::ContainsUpperCased(
-                            field == tunario::RecordField::Title ? view.title : view.artist, upperKey);
+                        return tunario::ContainsUpperCased(SearchedText(view, field), upperKey);
                     })) {
                     continue;
                 }
@@ -177,6 +184,7 @@ std::vector<std::pair<tunario::RecordField, std::string>> SearchKeys(const std::
         };
         if (!r.title.empty()) keys.emplace_back(tunario::RecordField::Title, part(r.title));
         if (!r.artist.empty()) keys.emplace_back(tunario::RecordField::Artist, part(r.artist));
+        if (!r.date.empty()) keys.emplace_back(tunario::RecordField::Date, part(r.date));
     } catch (const ProgramEnd&) {
     }
     CloseAll(file);

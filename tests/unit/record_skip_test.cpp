@@ -1,4 +1,4 @@
-// Passing over the records a text search cannot want: the skip passes the
+// Passing over the records a search cannot want: the skip passes the
 // shapes it can vouch for and stops at the start of the first record it
 // cannot, with every kernel; and a search that skips lists the records, and
 // ends with the failure, that reading every record field by field gives.
@@ -92,6 +92,12 @@ const SkipCase kSkipCases[] = {
     {"two bytes a character, the key in the artist", TwoBytesACharacter("d,1,t,Zqx,s,x\r\n"), RecordField::Artist,
      "ZQX", false},
     {"a 1Ah, which ends the data", "d,1,t,a,s,x\x1A\r\n", RecordField::Artist, "ZQX", false},
+    {"the year's digits in the date", "08/04/57,1,t,a,s,x\r\n", RecordField::Date, "57", false},
+    {"the year's digits starting the date", "57/04/08,1,t,a,s,x\r\n", RecordField::Date, "57", false},
+    {"the year's digits in another field than the date", "08/04/58,1,t,57,s,57\r\n", RecordField::Date, "57", true},
+    {"a quoted date holding the year", " \"08/04/57\" ,1,t,a,s,x\r\n", RecordField::Date, "57", false},
+    {"a NUL in the date, which the value drops", "08/04/5\0" "7,1,t,a,s,x\r\n"_b, RecordField::Date, "57", false},
+    {"a year of one character", "7,1,t,a,s,x\r\n", RecordField::Date, "7", false},
     {"an LF alone, which the title drops", "d,1,t\nu,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"an LF alone in the artist, which holds the key without it", "d,1,t,Zq\nx,s,x\r\n", RecordField::Artist, "ZQX",
      false},
@@ -104,6 +110,17 @@ const SkipCase kSkipCases[] = {
 
 // Where the skip, run from the start of the hits file in the current
 // directory, stops with each kernel.
+std::string_view FieldOf(const RecordView& view, RecordField field) {
+    switch (field) {
+    case RecordField::Date:
+        return view.date;
+    case RecordField::Title:
+        return view.title;
+    default:
+        return view.artist;
+    }
+}
+
 std::vector<std::pair<const char*, std::size_t>> SkipStops(const KeyFilter& filter) {
     std::vector<std::pair<const char*, std::size_t>> stops;
     for (ScanKernel kernel : RunnableScanKernels()) {
@@ -154,7 +171,7 @@ struct Listing {
 // by field.
 Listing Search(RecordField field, const std::string& upperKey, std::size_t bufferSize, bool skip) {
     const auto matches = [&](const RecordView& view) {
-        return ContainsUpperCased(field == RecordField::Title ? view.title : view.artist, upperKey);
+        return ContainsUpperCased(FieldOf(view, field), upperKey);
     };
     const KeyFilter filter = FilterFor(field, upperKey);
     Listing listing;
@@ -197,7 +214,8 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
     };
     const std::pair<RecordField, const char*> searches[] = {
         {RecordField::Artist, "ZQX"}, {RecordField::Title, "ZQX"},           {RecordField::Artist, "E"},
-        {RecordField::Title, "FOOL"}, {RecordField::Artist, "RICKY NELSON"},
+        {RecordField::Title, "FOOL"}, {RecordField::Artist, "RICKY NELSON"}, {RecordField::Date, "57"},
+        {RecordField::Date, "58"},    {RecordField::Date, "7"},
     };
     for (const std::string& bytes : files) {
         TempDirectory directory;
@@ -266,6 +284,24 @@ TEST(RecordSkipTest, StopsAtAKeyThatDroppedBytesPartAtAnyPlaceInABlock) {
             TempDirectory directory;
             directory.Write("tunario.del", before + "d,1,t," + artist + ",s,x\r\n" + Repeated(kPlainRecord, 3));
             for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Artist, "ZQX"))) {
+                SCOPED_TRACE(kernel);
+                EXPECT_EQ(position, before.size());
+            }
+        }
+    }
+}
+
+TEST(RecordSkipTest, StopsAtTheYearInADateAtAnyPlaceInABlock) {
+    // The date's year, and the date's first byte, at each place of a block:
+    // the record before ends in a CR LF that a block's end may split.
+    const std::pair<std::size_t, const char*> keys[] = {{6, "57"}, {0, "01"}};
+    for (const auto& [offset, key] : keys) {
+        for (std::size_t keyStart = 0; keyStart < 64; ++keyStart) {
+            SCOPED_TRACE(std::string(key) + " at " + std::to_string(keyStart));
+            const std::string before = RecordsPlacing(offset, keyStart);
+            TempDirectory directory;
+            directory.Write("tunario.del", before + "01/01/57,1,t,a,s,x\r\n" + Repeated(kPlainRecord, 3));
+            for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Date, key))) {
                 SCOPED_TRACE(kernel);
                 EXPECT_EQ(position, before.size());
             }

@@ -127,7 +127,7 @@ TEST_F(SearchTest, YearMatchesTheLastTwoCharactersOfTheDate) {
     // The year typed and the dates it lists.
     const Case<const char*, std::vector<std::string>> cases[] = {
         {"85", {"12/01/85"}}, {"1985", {"12/01/85"}}, {"2005", {}}, {"05", {"01/01/05", "01/02/05"}},
-        {"19", {""}},         {"5", {"5"}},
+        {"19", {""}},         {"5", {"5"}},         {"1905", {"01/01/05", "01/02/05"}}, {"195", {"5"}},
     };
     ForEachCase(cases, [&](const auto& c) {
         device.keys.clear();
