@@ -13,7 +13,7 @@
 // --like FILE measures copies of FILE's bytes instead. --write only writes
 // the file, for bench/compare, and prints the number of records. --kernel
 // makes the record scan compute its masks with the named kernel (portable,
-// sse2, avx2, avx512) instead of the fastest this processor runs.
+// sse2, avx2, avx512, neon) instead of the fastest this processor runs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,12 +1,15 @@
 // Bit masks of the bytes that shape a record, 64 bytes at a time: bit i of
-// each mask tells about byte i of the block. Four kernels compute them: byte
-// by byte on any machine, sixteen bytes at a time with SSE2 (every x86-64),
-// thirty-two at a time with AVX2 and the whole block at once with AVX-512,
-// the last two where the processor has them.
+// each mask tells about byte i of the block. Five kernels compute them: eight
+// bytes at a time in a 64-bit word on any machine, sixteen at a time with
+// SSE2 (every x86-64) or NEON (every aarch64), thirty-two at a time with AVX2
+// and the whole block at once with AVX-512, the last two where the processor
+// has them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TUNARIO_HAS_AVX2_KERNEL 1
@@ -14,6 +17,11 @@
 
 #if defined(__SSE2__) || defined(TUNARIO_HAS_AVX2_KERNEL)
 #include <immintrin.h>
+#endif
+
+#if defined(__aarch64__) && defined(__ARM_NEON) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define TUNARIO_HAS_NEON_KERNEL 1
+#include <arm_neon.h>
 #endif
 
 namespace tunario {
@@ -48,18 +56,22 @@ inline std::uint64_t PrefixXor(std::uint64_t quotes) {
     return quotes;
 }
 
+// Each byte of the block tested in a 64-bit word of eight, byte i of the
+// block in bits 8i to 8i + 7 whatever the machine's byte order; a byte's
+// answer is bit 7 of its byte of the word until the eight are gathered.
 struct PortableKernel {
     static BlockMasks Scan(const unsigned char* block) {
         BlockMasks masks;
-        for (unsigned i = 0; i < 64; ++i) {
-            const unsigned char byte = block[i];
-            masks.quotes |= std::uint64_t{byte == '"'} << i;
-            masks.commas |= std::uint64_t{byte == ','} << i;
-            masks.returns |= std::uint64_t{byte == '\r'} << i;
-            masks.lineFeeds |= std::uint64_t{byte == '\n'} << i;
-            masks.blanks |= std::uint64_t{byte == ' '} << i;
-            masks.tabs |= std::uint64_t{byte == '\t'} << i;
-            masks.controls |= std::uint64_t{byte == 0 || byte == 0x1A} << i;
+        for (unsigned k = 0; k < 8; ++k) {
+            const std::uint64_t word = Word(block + 8 * k);
+            const unsigned shift = 8 * k;
+            masks.quotes |= Gather(ZeroBytes(word ^ Spread('"'))) << shift;
+            masks.commas |= Gather(ZeroBytes(word ^ Spread(','))) << shift;
+            masks.returns |= Gather(ZeroBytes(word ^ Spread('\r'))) << shift;
+            masks.lineFeeds |= Gather(ZeroBytes(word ^ Spread('\n'))) << shift;
+            masks.blanks |= Gather(ZeroBytes(word ^ Spread(' '))) << shift;
+            masks.tabs |= Gather(ZeroBytes(word ^ Spread('\t'))) << shift;
+            masks.controls |= Gather(ZeroBytes(word) | ZeroBytes(word ^ Spread(0x1A))) << shift;
         }
         return masks;
     }
@@ -69,25 +81,56 @@ struct PortableKernel {
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
         std::uint64_t bits = 0;
-        for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{block[i] == wanted} << i;
+        for (unsigned k = 0; k < 8; ++k) bits |= Gather(ZeroBytes(Word(block + 8 * k) ^ Spread(wanted))) << (8 * k);
         return bits;
     }
     static std::uint64_t Digits(const unsigned char* block) {
         std::uint64_t bits = 0;
-        for (unsigned i = 0; i < 64; ++i) bits |= std::uint64_t{block[i] - unsigned{'0'} < 10} << i;
+        for (unsigned k = 0; k < 8; ++k) bits |= Gather(DigitBytes(Word(block + 8 * k))) << (8 * k);
         return bits;
     }
     // Bit i is set when the bytes at i plus each test's offset pass the
     // three tests; reads up to block[63 + the largest offset].
     static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
         std::uint64_t bits = 0;
-        for (unsigned i = 0; i < 64; ++i) {
-            bool passed = true;
-            for (const ByteTest& test : tests) passed = passed && (block[i + test.offset] & test.mask) == test.value;
-            bits |= std::uint64_t{passed} << i;
+        for (unsigned k = 0; k < 8; ++k) {
+            std::uint64_t passed = kHighBits;
+            for (const ByteTest& test : tests) {
+                passed &= ZeroBytes((Word(block + test.offset + 8 * k) & Spread(test.mask)) ^ Spread(test.value));
+            }
+            bits |= Gather(passed) << (8 * k);
         }
         return bits;
     }
+
+private:
+    static constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+    static constexpr std::uint64_t Spread(unsigned char byte) { return std::uint64_t{0x0101010101010101} * byte; }
+
+    // Eight bytes from `at`, the first in the lowest bits.
+    static std::uint64_t Word(const unsigned char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        return word;
+    }
+    // Bit 7 of each byte set where that byte of `word` is 0. Each byte's low
+    // seven bits plus 7Fh carry into its bit 7 unless they are all 0, never
+    // into the next byte.
+    static std::uint64_t ZeroBytes(std::uint64_t word) {
+        return ~(((word & ~kHighBits) + ~kHighBits) | word) & kHighBits;
+    }
+    // Bit 7 of each byte set where that byte of `word` is a digit: its bit 7
+    // clear and its low seven bits from 30h to 39h, which added to 50h reach
+    // 80h and added to 46h stay below it.
+    static std::uint64_t DigitBytes(std::uint64_t word) {
+        const std::uint64_t low = word & ~kHighBits;
+        return (low + Spread(0x80 - '0')) & ~(low + Spread(0x80 - '9' - 1)) & ~word & kHighBits;
+    }
+    // Bit 7 of byte i moved to bit i. The multiplication puts each of them in
+    // the top byte at its own place, and no two of its partial products meet.
+    static std::uint64_t Gather(std::uint64_t highBits) { return ((highBits >> 7) * 0x0102040810204080) >> 56; }
 };
 
 #if defined(__SSE2__)
@@ -277,6 +320,79 @@ struct Avx512Kernel : Avx2Kernel {
 private:
     [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] static std::uint64_t Bits(__m512i bytes, char byte) {
         return _cvtmask64_u64(_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(byte)));
+    }
+};
+
+#endif
+
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+
+// Sixteen bytes at a time with NEON, which every aarch64 processor has. NEON
+// has no instruction that gathers one bit of each byte, as SSE2's movemask
+// does: the comparisons' bytes are weighted by their place within eight and
+// added up pairwise, four vectors into one word.
+struct NeonKernel {
+    static BlockMasks Scan(const unsigned char* block) {
+        const Vectors bytes = Load(block);
+        BlockMasks masks;
+        masks.quotes = Bits(bytes, '"');
+        masks.commas = Bits(bytes, ',');
+        masks.returns = Bits(bytes, '\r');
+        masks.lineFeeds = Bits(bytes, '\n');
+        masks.blanks = Bits(bytes, ' ');
+        masks.tabs = Bits(bytes, '\t');
+        masks.controls = Bits(bytes, 0) | Bits(bytes, 0x1A);
+        return masks;
+    }
+    // Carry-less multiplication is an extension not every aarch64 has.
+    static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
+
+    // Counting bits (CNT) and trailing zeros (RBIT, CLZ; 64 for none)
+    // without a branch.
+    static constexpr bool kCountsBits = true;
+    static int CountBits(std::uint64_t bits) { return std::popcount(bits); }
+    static int TrailingZeros(std::uint64_t bits) { return std::countr_zero(bits); }
+    static constexpr bool kDeposits = false;  // no PDEP
+
+    static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) { return Bits(Load(block), wanted); }
+    static std::uint64_t Digits(const unsigned char* block) {
+        const Vectors bytes = Load(block);
+        Vectors digits;
+        for (int k = 0; k < 4; ++k) digits.val[k] = vcltq_u8(vsubq_u8(bytes.val[k], vdupq_n_u8('0')), vdupq_n_u8(10));
+        return Join(digits);
+    }
+    static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
+        Vectors passed;
+        for (int k = 0; k < 4; ++k) passed.val[k] = vdupq_n_u8(0xFF);
+        for (const ByteTest& test : tests) {
+            const Vectors bytes = Load(block + test.offset);
+            for (int k = 0; k < 4; ++k) {
+                const uint8x16_t masked = vandq_u8(bytes.val[k], vdupq_n_u8(test.mask));
+                passed.val[k] = vandq_u8(passed.val[k], vceqq_u8(masked, vdupq_n_u8(test.value)));
+            }
+        }
+        return Join(passed);
+    }
+
+private:
+    using Vectors = uint8x16x4_t;
+
+    static Vectors Load(const unsigned char* at) {
+        return {{vld1q_u8(at), vld1q_u8(at + 16), vld1q_u8(at + 32), vld1q_u8(at + 48)}};
+    }
+    // Bit i set where byte i of the four vectors is FFh (each byte is 0 or FFh).
+    static std::uint64_t Join(const Vectors& bytes) {
+        const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+        const uint8x16_t first = vpaddq_u8(vandq_u8(bytes.val[0], weights), vandq_u8(bytes.val[1], weights));
+        const uint8x16_t second = vpaddq_u8(vandq_u8(bytes.val[2], weights), vandq_u8(bytes.val[3], weights));
+        const uint8x16_t quarters = vpaddq_u8(first, second);
+        return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters, quarters)), 0);
+    }
+    static std::uint64_t Bits(const Vectors& bytes, unsigned char byte) {
+        const uint8x16_t wanted = vdupq_n_u8(byte);
+        Vectors hits;
+        for (int k = 0; k < 4; ++k) hits.val[k] = vceqq_u8(bytes.val[k], wanted);
+        return Join(hits);
     }
 };
 

@@ -14,6 +14,9 @@
 
 namespace tunario {
 
+// Offsets past 2 GiB reach pread whole, on 32-bit machines too.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace {
 
 constexpr char kFileName[] = "tunario.del";

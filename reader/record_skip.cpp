@@ -258,6 +258,10 @@ const bool gFastDeposit = [] {
 }
 #endif
 
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+[[gnu::flatten]] void SkipNeon(HitsFile& file, const KeyFilter& filter) { SkipFor<NeonKernel>(file, filter); }
+#endif
+
 ByteTest KeyByteTest(std::string_view upperKey, std::size_t offset) {
     const FoldedByte folded = Folded(static_cast<unsigned char>(upperKey[offset]));
     return {folded.mask, folded.value, offset};
@@ -286,6 +290,10 @@ void SkipRecordsWithout(HitsFile& file, const KeyFilter& filter) {
 #if defined(__SSE2__)
     case ScanKernel::kSse2:
         return SkipSse2(file, filter);
+#endif
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+    case ScanKernel::kNeon:
+        return SkipNeon(file, filter);
 #endif
     default:
         return SkipPortable(file, filter);

@@ -133,6 +133,10 @@ inline void ExtendWith(HitsFile& file, std::size_t blocks) {
 }
 #endif
 
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+[[gnu::flatten]] void ExtendNeon(HitsFile& file, std::size_t blocks) { ExtendWith<NeonKernel>(file, blocks); }
+#endif
+
 ScanKernel gKernel = RunnableScanKernels().back();
 
 }  // namespace
@@ -163,6 +167,10 @@ void ExtendScanIndex(HitsFile& file, std::size_t blocks) {
     case ScanKernel::kSse2:
         return ExtendSse2(file, blocks);
 #endif
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+    case ScanKernel::kNeon:
+        return ExtendNeon(file, blocks);
+#endif
     default:
         return ExtendPortable(file, blocks);
     }
@@ -183,6 +191,9 @@ std::vector<ScanKernel> RunnableScanKernels() {
         }
     }
 #endif
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+    kernels.push_back(ScanKernel::kNeon);
+#endif
     return kernels;
 }
 
@@ -200,6 +211,8 @@ const char* ScanKernelName(ScanKernel kernel) {
         return "avx2";
     case ScanKernel::kAvx512:
         return "avx512";
+    case ScanKernel::kNeon:
+        return "neon";
     }
     return "?";
 }

@@ -57,9 +57,9 @@ inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere
 // the buffer's data.
 void ExtendScanIndex(HitsFile& file, std::size_t blocks);
 
-// The ways of computing the blocks' bit masks: byte by byte, SSE2, AVX2 and
-// AVX-512.
-enum class ScanKernel { kPortable, kSse2, kAvx2, kAvx512 };
+// The ways of computing the blocks' bit masks: eight bytes to a word, SSE2,
+// AVX2, AVX-512 and NEON.
+enum class ScanKernel { kPortable, kSse2, kAvx2, kAvx512, kNeon };
 
 // The kernels this build and this processor can run; the last, the fastest,
 // is the one used unless `UseScanKernel` says otherwise.

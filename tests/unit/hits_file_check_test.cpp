@@ -2,10 +2,15 @@
 // that show each finding, and the way the report points at lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/file_lines.h"
 #include "app/hits_file_check.h"
 #include "tests/support/temp_directory.h"
 
@@ -194,6 +199,25 @@ TEST(HitsFileCheck, AFileThatCannotBeOpenedStopsEverySearch) {
     const Checked directoryChecked = Check(".");
     EXPECT_NE(directoryChecked.report.find("with \"Path/File access error\""), std::string::npos);
     EXPECT_EQ(directoryChecked.status, 2);
+}
+
+// The report's lines and values come from where they stand in the file,
+// past 4 GiB too (on 32-bit machines as well).
+TEST(HitsFileCheck, FileLinesReadPast4GiB) {
+    TempDirectory directory;
+    const std::uint64_t far = (std::uint64_t{1} << 32) + 5;
+    directory.Write("tunario.del", "a\r\nb");
+    const int fd = open("tunario.del", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "Z\n", 2, static_cast<off_t>(far)), 2);
+    close(fd);
+
+    FileLines lines("tunario.del");
+    ASSERT_TRUE(lines.Opened());
+    EXPECT_EQ(lines.ByteAt(far), 'Z');
+    EXPECT_EQ(lines.ByteAt(5), 0);
+    EXPECT_EQ(lines.ByteAt(far + 2), -1);
+    EXPECT_EQ(lines.Bytes(far - 1, far + 10, 10), std::string("\0Z\n", 3));
 }
 
 }  // namespace

@@ -462,6 +462,20 @@ TEST(HitsFileTest, OpenFailures) {
     EXPECT_EQ(OpenFailure("link.del"), 0);  // a link to a regular file is the file
 }
 
+// A file of more than 4 GiB, a hole after its first record: it opens, on
+// 32-bit machines too, and is read from its first byte.
+TEST(HitsFileTest, FileOfMoreThan4GiBOpens) {
+    TempDirectory directory;
+    directory.Write("tunario.del", "d,1,t,a,s,x\r\n");
+    ASSERT_EQ(truncate("tunario.del", (off_t{1} << 32) + 100), 0);
+    EXPECT_EQ(OpenFailure("tunario.del"), 0);
+    HitsFile file;
+    Open(file);
+    HitRecord record;
+    ReadRecord(file, record);
+    EXPECT_EQ(RecordLine(record), "d|1|t|a|s|x");
+}
+
 TEST(HitsFileTest, UnreadableFileIsAnAccessError) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDirectory directory;

@@ -38,13 +38,51 @@ std::vector<std::uint64_t> KernelFigures(const unsigned char* block, const ByteT
             Kernel::Passing(block, tests)};
 }
 
+std::vector<std::uint64_t> KernelFigures(ScanKernel kernel, const unsigned char* block, const ByteTest (&tests)[3]) {
+    switch (kernel) {
+#if defined(__SSE2__)
+    case ScanKernel::kSse2:
+        return KernelFigures<Sse2Kernel>(block, tests);
+#endif
+#if defined(TUNARIO_HAS_AVX2_KERNEL)
+    case ScanKernel::kAvx2:
+        return KernelFigures<Avx2Kernel>(block, tests);
+    case ScanKernel::kAvx512:
+        return KernelFigures<Avx512Kernel>(block, tests);
+#endif
+#if defined(TUNARIO_HAS_NEON_KERNEL)
+    case ScanKernel::kNeon:
+        return KernelFigures<NeonKernel>(block, tests);
+#endif
+    case ScanKernel::kPortable:
+        return KernelFigures<PortableKernel>(block, tests);
+    default:
+        ADD_FAILURE() << ScanKernelName(kernel) << " runs but is not tested";
+        return {};
+    }
+}
+
+// The same figures taken one byte and one bit at a time.
+std::vector<std::uint64_t> FiguresByteByByte(const unsigned char* block, const ByteTest (&tests)[3]) {
+    std::vector<std::uint64_t> figures(11, 0);
+    bool inside = false;
+    for (unsigned i = 0; i < 64; ++i) {
+        const unsigned char byte = block[i];
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        const bool passes = std::all_of(std::begin(tests), std::end(tests), [&](const ByteTest& test) {
+            return (block[i + test.offset] & test.mask) == test.value;
+        });
+        inside = inside != (byte == '"');
+        const bool flags[11] = {byte == '"', byte == ',', byte == '\r', byte == '\n', byte == ' ', byte == '\t',
+                                byte == 0 || byte == 0x1A, inside, byte == 0x1A, byte >= '0' && byte <= '9', passes};
+        for (int k = 0; k < 11; ++k) figures[k] |= flags[k] ? bit : 0;
+    }
+    return figures;
+}
+
 TEST(RecordScanTest, KernelsComputeTheSameMasks) {
     std::mt19937 random(1958);
     const std::string common = "\",\r\n \t\0\x1A" "ab09/:Zz"_b;
-    const std::vector<ScanKernel> kernels = RunnableScanKernels();
-    const auto runs = [&](ScanKernel kernel) {
-        return std::find(kernels.begin(), kernels.end(), kernel) != kernels.end();
-    };
     for (int round = 0; round < 2000; ++round) {
         unsigned char bytes[128];  // a block and the bytes that the byte tests read after it
         for (unsigned char& byte : bytes) {
@@ -57,18 +95,10 @@ TEST(RecordScanTest, KernelsComputeTheSameMasks) {
                                     static_cast<std::size_t>(round % 2)},
                                    {0xFF, static_cast<unsigned char>(round % 5 == 0 ? '/' : ','),
                                     static_cast<std::size_t>(round % 64)}};
-        const std::vector<std::uint64_t> portable = KernelFigures<PortableKernel>(bytes, tests);
-#if defined(__SSE2__)
-        EXPECT_EQ(KernelFigures<Sse2Kernel>(bytes, tests), portable);
-#endif
-#if defined(TUNARIO_HAS_AVX2_KERNEL)
-        if (runs(ScanKernel::kAvx2)) {
-            EXPECT_EQ(KernelFigures<Avx2Kernel>(bytes, tests), portable);
+        const std::vector<std::uint64_t> expected = FiguresByteByByte(bytes, tests);
+        for (ScanKernel kernel : RunnableScanKernels()) {
+            EXPECT_EQ(KernelFigures(kernel, bytes, tests), expected) << ScanKernelName(kernel);
         }
-        if (runs(ScanKernel::kAvx512)) {
-            EXPECT_EQ(KernelFigures<Avx512Kernel>(bytes, tests), portable);
-        }
-#endif
     }
     // From an opening quote up to, not including, its closing quote; an
     // opening quote without one goes on to the end of the block.

@@ -182,7 +182,8 @@ TEST_F(TextScreenTest, WindowScrollsAndKeepsRowsOutsideIt) {
     SetPrintWindow(console, 3, 25);
     for (int row = 3; row <= 25; ++row) {
         Locate(console, row, 1);
-        PrintText(console, "row" + std::to_string(row), false);
+        // Appended, not "row" + ...: g++ 12 warns falsely of overlapping copies in that on s390x.
+        PrintText(console, std::string("row").append(std::to_string(row)), false);
     }
     SetColour(console, 14, 1);
     PutChar(console, kCarriageReturn);  // on the bottom row of the window: scrolls
