@@ -85,6 +85,42 @@ inline std::uint64_t FifthDigits(std::uint64_t number, std::uint64_t digits, uns
     return fifth;
 }
 
+// Whether the weeks number whose bytes start at `number` may read as a value
+// that `filter` wants. Its digits, TABs and NULs read as the number of its
+// digits (NULs are dropped from a number, TABs passed over), ended by a
+// comma, a blank or a CR; a quote before its first digit makes it 0. Any
+// other byte, or the end of the data, leaves it to the reading.
+inline bool MayMatch(const unsigned char* number, const unsigned char* end, const KeyFilter& filter) {
+    int value = 0;
+    bool digits = false;
+    for (; number != end && value <= 9999; ++number) {
+        const unsigned char byte = *number;
+        if (byte >= '0' && byte <= '9') {
+            value = value * 10 + (byte - '0');
+            digits = true;
+        } else if (byte == ',' || byte == ' ' || byte == '\r') {
+            break;
+        } else if (byte == '"' && !digits) {
+            value = 0;
+            break;
+        } else if (byte != '\t' && byte != '\0') {
+            return true;
+        }
+    }
+    return number == end || value > 9999 || (value >= filter.low && value <= filter.high);
+}
+
+// The starts, among `starts`, of the weeks numbers that may read as a value
+// that `filter` wants.
+inline std::uint64_t NumbersThatMayMatch(const unsigned char* block, std::uint64_t starts, const unsigned char* end,
+                                         const KeyFilter& filter) {
+    std::uint64_t wanted = 0;
+    for (; starts != 0; starts &= starts - 1) {
+        if (MayMatch(block + std::countr_zero(starts), end, filter)) wanted |= starts & (~starts + 1);
+    }
+    return wanted;
+}
+
 // Where the record after the separator at `end` starts: after it and, for a
 // CR, the LF after it.
 inline std::size_t After(const unsigned char* buffer, std::size_t end) {
@@ -102,8 +138,8 @@ inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std:
 // the start of the record that holds it.
 template <typename Kernel, RecordField kSearched>
 inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
-    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Title ||
-                  kSearched == RecordField::Artist);
+    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Weeks ||
+                  kSearched == RecordField::Title || kSearched == RecordField::Artist);
     constexpr auto searchedField = static_cast<unsigned>(kSearched);
     // The separator before the searched field: for the date, the end of the
     // record before.
@@ -159,12 +195,18 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         trouble |= afterGaps & number;
         const std::uint64_t runStarts = number & ~afterNumber;
 
+        trouble |= MisplacedQuotes(masks, shape);
         // The searched fields: the key may start where its byte tests pass.
-        std::uint64_t searched;
-        const std::uint64_t searchedStarts = FollowingBytes(ending[fieldBefore], searchedOpenBefore);
-        searchedBorrow = SubtractWithBorrow(ending[searchedField], searchedStarts, searchedBorrow, searched);
-        searchedOpenBefore = ending[fieldBefore];
-        trouble |= (Kernel::Passing(block, key.tests) & searched) | MisplacedQuotes(masks, shape);
+        // The weeks search looks at the numbers instead, each from its start.
+        std::uint64_t searched = 0, searchedStarts = 0;
+        if constexpr (kSearched == RecordField::Weeks) {
+            trouble |= NumbersThatMayMatch(block, runStarts, buffer + file.filled, key);
+        } else {
+            searchedStarts = FollowingBytes(ending[fieldBefore], searchedOpenBefore);
+            searchedBorrow = SubtractWithBorrow(ending[searchedField], searchedStarts, searchedBorrow, searched);
+            searchedOpenBefore = ending[fieldBefore];
+            trouble |= Kernel::Passing(block, key.tests) & searched;
+        }
 
         // With one run per field, a run's fifth byte is its start's fourth
         // after.
@@ -223,6 +265,8 @@ template <typename Kernel>
     switch (filter.field) {
     case RecordField::Date:
         return SkipWith<Kernel, RecordField::Date>(file, filter);
+    case RecordField::Weeks:
+        return SkipWith<Kernel, RecordField::Weeks>(file, filter);
     case RecordField::Title:
         return SkipWith<Kernel, RecordField::Title>(file, filter);
     default:
@@ -268,6 +312,8 @@ ByteTest KeyByteTest(std::string_view upperKey, std::size_t offset) {
 }
 
 }  // namespace
+
+KeyFilter FilterForWeeks(int low, int high) { return {RecordField::Weeks, {}, low, high}; }
 
 KeyFilter FilterFor(RecordField field, std::string_view upperKey) {
     KeyFilter filter{field, {}};

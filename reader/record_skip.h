@@ -13,17 +13,21 @@
 
 namespace tunario {
 
-// What a search looks for, as tests on the bytes of the searched field (the
-// title or the artist, or the date for the year search): the key's first
-// byte, its second, and its last (or the one 63 bytes on, for a longer key),
-// each at its distance from the first, with the letters a to z folded. Where
-// they do not all pass, the key does not start.
+// What a search looks for. In a text field (the title or the artist, or the
+// date for the year search), tests on its bytes: the key's first byte, its
+// second, and its last (or the one 63 bytes on, for a longer key), each at
+// its distance from the first, with the letters a to z folded; where they do
+// not all pass, the key does not start. In the weeks, the range of values.
 struct KeyFilter {
-    RecordField field;  // Date, Title or Artist
+    RecordField field;  // Date, Weeks, Title or Artist
     ByteTest tests[3];
+    int low = 1, high = 0;  // the weeks wanted, from 1 on: a number read as 0 is never wanted
 };
 
 KeyFilter FilterFor(RecordField field, std::string_view upperKey);
+
+// The weeks search's filter for the values from `low` (1 or more) to `high`.
+KeyFilter FilterForWeeks(int low, int high);
 
 // Passes over the records from the file's position on that cannot be wanted
 // (their `field` cannot hold the key) and that the scan would read whole,

@@ -126,17 +126,14 @@ std::string_view SearchedText(const tunario::RecordView& view, tunario::RecordFi
                                                   : view.artist;
 }
 
-// A text search for `upperKey` in `field`: the records it lists, then where
-// the reading stopped. Without `skip` every record is read by the
-// field-by-field reader.
-Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::string& upperKey, bool skip) {
+// A search that passes over records with `filter` and lists the records that
+// `matches`: the records it lists, then where the reading stopped. Without
+// `skip` every record is read by the field-by-field reader.
+template <typename Matches>
+Outcome Search(std::size_t bufferSize, const tunario::KeyFilter& filter, Matches matches, bool skip) {
     Outcome outcome;
     HitsFile file;
     file.bufferSize = bufferSize;
-    const tunario::KeyFilter filter = tunario::FilterFor(field, upperKey);
-    const auto matches = [&](const HitRecord& r) {
-        return tunario::ContainsUpperCased(SearchedText(tunario::ViewOf(r), field), upperKey);
-    };
     try {
         Open(file, gPath.c_str());
         HitRecord r;
@@ -144,14 +141,10 @@ Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::st
             if (skip) tunario::SkipRecordsWithout(file, filter);
             if (AtEnd(file)) break;
             if (skip) {
-                if (!ReadRecordIf(file, r, [&](const tunario::RecordView& view) {
-                        return tunario::ContainsUpperCased(SearchedText(view, field), upperKey);
-                    })) {
-                    continue;
-                }
+                if (!ReadRecordIf(file, r, matches)) continue;
             } else {
                 ReadFields(file, r);
-                if (!matches(r)) continue;
+                if (!matches(tunario::ViewOf(r))) continue;
             }
             outcome.records.push_back(tunario::testing::RecordLine(r));
         }
@@ -161,6 +154,34 @@ Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::st
     outcome.offsets.push_back(ReadOffset(file));
     CloseAll(file);
     return outcome;
+}
+
+// A text search for `upperKey` in `field`.
+Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::string& upperKey, bool skip) {
+    return Search(
+        bufferSize, tunario::FilterFor(field, upperKey),
+        [&](const tunario::RecordView& view) { return tunario::ContainsUpperCased(SearchedText(view, field), upperKey); },
+        skip);
+}
+
+// A weeks search for the values from `low` to `high`.
+Outcome Search(std::size_t bufferSize, std::pair<int, int> range, bool skip) {
+    const int low = range.first, high = range.second;
+    return Search(
+        bufferSize, tunario::FilterForWeeks(low, high),
+        [&](const tunario::RecordView& view) { return view.weeks >= low && view.weeks <= high; }, skip);
+}
+
+// Ranges of the weeks search: every value it takes, and two drawn from the
+// input's first bytes.
+std::vector<std::pair<int, int>> WeeksRanges(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::pair<int, int>> ranges{{1, 99}};
+    if (size >= 2) {
+        const int low = 1 + data[0] % 99;
+        ranges.emplace_back(low, low);
+        ranges.emplace_back(low, std::max(low, data[1] % 100));
+    }
+    return ranges;
 }
 
 // Keys that the records of the input hold, and one made of its first bytes:
@@ -226,6 +247,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tunario::UseScanKernel(kernel);
             for (std::size_t bufferSize : {whole, std::size_t{200}}) {
                 Expect(Search(bufferSize, field, key, true), listed, "a text search", bufferSize);
+            }
+        }
+    }
+    for (const std::pair<int, int>& range : WeeksRanges(data, size)) {
+        const Outcome listed = Search(whole, range, false);
+        for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
+            tunario::UseScanKernel(kernel);
+            for (std::size_t bufferSize : {whole, std::size_t{200}}) {
+                Expect(Search(bufferSize, range, true), listed, "a weeks search", bufferSize);
             }
         }
     }
