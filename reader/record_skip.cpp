@@ -14,13 +14,8 @@ namespace tunario {
 
 namespace {
 
-constexpr std::size_t kBlock = 64;
-
-// A record longer than this is left to the usual reading, which may fail it
-// for a field over the length limit.
-constexpr std::size_t kLongestSkippedRecord = 4096;
-
 static_assert(kHitsBufferPadding >= kBlock - 1, "the key tests read up to 63 bytes past a block");
+static_assert(kLongestScannedRecord > kBlock + 1, "a record that starts in a block and ends in it is never too long");
 
 // Bits j of a word with j % 6 == `rest`.
 constexpr std::uint64_t EverySixth(unsigned rest) {
@@ -85,12 +80,6 @@ inline std::uint64_t FifthDigits(std::uint64_t number, std::uint64_t digits, uns
     return fifth;
 }
 
-// Where the record after the separator at `end` starts: after it and, for a
-// CR, the LF after it.
-inline std::size_t After(const unsigned char* buffer, std::size_t end) {
-    return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
-}
-
 // The highest bit set of `bits`, not 0.
 inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std::size_t>(std::countl_zero(bits)); }
 
@@ -117,18 +106,28 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     ShapeCarries before;
     unsigned phase = 0;  // the field that the block's first separator ends
     std::uint64_t weeksOpenBefore = 0, searchedOpenBefore = 0, numberBefore = 0, runStartsBefore = 0;
-    bool weeksBorrow = false, searchedBorrow = false, gapCarry = false;
+    bool weeksBorrow = false, searchedBorrow = false, gapCarry = false, weeksFilledCarry = false;
     // What the rare bytes of the block before leave to this one.
     constexpr std::uint64_t kStrayAtEnd = 1, kCountingOn = 2, kDroppingBefore = 4;
     std::uint64_t rareBefore = 0;
     // Whole blocks only, and the byte after them data too (an LF may belong
     // to a CR at a block's end).
     for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
-        if (base - (lastEnd == kNoEnd ? file.position : lastEnd) > kLongestSkippedRecord) break;
         const unsigned char* const block = buffer + base;
         const BlockMasks masks = Kernel::Scan(block);
         const BlockShape shape = ShapeOf<Kernel>(masks, before);
         const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
+        // Longer records are left to the usual reading. Only the first record
+        // that ends in a block can be too long: the others start in it.
+        if (base + kBlock + 1 - (lastEnd == kNoEnd ? file.position : lastEnd + 1) > kLongestScannedRecord)
+            [[unlikely]] {
+            const std::size_t recordStart = lastEnd == kNoEnd ? file.position : AfterSeparator(buffer, lastEnd);
+            if (ending[5] == 0 ||
+                AfterSeparator(buffer, base + static_cast<std::size_t>(std::countr_zero(ending[5]))) - recordStart >
+                    kLongestScannedRecord) {
+                break;
+            }
+        }
         phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
 
         // The weeks fields: blanks, then up to four digits, TABs, NULs and
@@ -152,6 +151,13 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         gapCarry = AddWithCarry(afterNumber & masks.blanks, masks.blanks, gapCarry, afterGaps);
         trouble |= afterGaps & number;
         const std::uint64_t runStarts = number & ~afterNumber;
+        // A weeks field with neither a digit nor a quote: the record may be
+        // one of blanks, TABs, line ends and NULs alone, which the end test
+        // takes for the blank tail that ends the data.
+        std::uint64_t weeksHolding;
+        weeksFilledCarry =
+            AddWithCarry(weeks & (digits | masks.quotes), ~shape.separators, weeksFilledCarry, weeksHolding);
+        trouble |= ending[1] & ~weeksHolding;
 
         // The searched fields: the key may start where its byte tests pass.
         std::uint64_t searched;
@@ -207,7 +213,7 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         lastEnd = recordEnds != 0 ? base + HighestBit(recordEnds) : lastEnd;
         if (trouble != 0) break;
     }
-    if (lastEnd != kNoEnd) file.position = After(buffer, lastEnd);
+    if (lastEnd != kNoEnd) file.position = AfterSeparator(buffer, lastEnd);
 }
 
 // Each kernel's skip is compiled as one function for each searched field,

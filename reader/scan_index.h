@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "reader/shape_carries.h"
+#include "reader/word_bits.h"
 
 namespace tunario {
 
 struct HitsFile;
 
 struct ScanIndex {
-    static constexpr std::size_t kBlock = 64;
     static constexpr std::size_t kNowhere = ~std::size_t{0};
     static constexpr std::size_t kBlocksAtOnce = 8;
     // Room for the entries a record has not taken yet, a batch of blocks
@@ -46,6 +46,12 @@ struct ScanIndex {
     bool markBefore = false;  // a field marked for a closer look goes on
 };
 
+// Where the field after the separator at `end` of `buffer` starts: after
+// it and, for a CR, after the LF that follows it.
+inline std::size_t AfterSeparator(const unsigned char* buffer, std::size_t end) {
+    return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
+}
+
 // Starts the index afresh at the file's position: the next record's start.
 void RestartScanIndex(HitsFile& file);
 
@@ -54,7 +60,7 @@ inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere
 
 // Indexes the next `blocks` blocks of the buffer (at most kBlocksAtOnce),
 // keeping the entries no record has taken yet; sets `stopped` at the end of
-// the buffer's data.
+// the buffer's data. Called only when fewer than six separators are left.
 void ExtendScanIndex(HitsFile& file, std::size_t blocks);
 
 // The ways of computing the blocks' bit masks: byte by byte, SSE2, AVX2 and

@@ -11,6 +11,9 @@
 
 namespace tunario {
 
+// The bytes of a block: one bit of a word each.
+inline constexpr std::size_t kBlock = 64;
+
 // Bits 0 to `count` - 1, `count` below 64.
 inline std::uint64_t BitsBelow(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
 
