@@ -100,7 +100,9 @@ template <typename Use>
     const std::size_t weeksStart = after(ends[0]);
     const std::size_t weeksLength = ends[1] - weeksStart;
     // Weeks are nearly always one or two digits: worked out in a few steps,
-    // without a branch on which.
+    // without a branch on which. The subtractions wrap around: a byte below
+    // '0' gives a digit value far above 9, and a length of 0 one far above
+    // 2, so one comparison each sends every other shape to `WeeksValue`.
     const unsigned first = buffer[weeksStart] - unsigned{'0'};
     const unsigned second = buffer[weeksStart + 1] - unsigned{'0'};
     const bool two = weeksLength == 2;

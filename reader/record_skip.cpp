@@ -45,7 +45,7 @@ inline std::array<std::uint64_t, 6> SortByField(std::uint64_t separators, unsign
     } else {
         for (unsigned field = phase; separators != 0;
              separators &= separators - 1, field = field == 5 ? 0 : field + 1) {
-            ending[field] |= separators & (~separators + 1);
+            ending[field] |= LowestBit(separators);
         }
     }
     return ending;
@@ -69,12 +69,12 @@ inline unsigned DigitsBefore(const unsigned char* from, const unsigned char* at)
 inline std::uint64_t FifthDigits(std::uint64_t number, std::uint64_t digits, unsigned digitsBefore) {
     std::uint64_t fifth = 0;
     for (std::uint64_t runs = number; runs != 0;) {
-        const std::uint64_t run = runs & ~(runs + (runs & (~runs + 1)));
+        const std::uint64_t run = LowestRun(runs);
         std::uint64_t counted = digits & run;
         for (unsigned passed = (run & 1) != 0 ? digitsBefore : 0; passed < 4 && counted != 0; ++passed) {
             counted &= counted - 1;
         }
-        fifth |= counted & (~counted + 1);
+        fifth |= LowestBit(counted);
         runs &= ~run;
     }
     return fifth;

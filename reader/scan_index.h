@@ -4,10 +4,16 @@
 // comma or a CR outside quotes), whichever record it belongs to, so the
 // separators can be listed before anyone asks for a record; the scan then
 // takes six of them per record. Fields that need more than cutting out of
-// the buffer (blanks or TABs to drop, NULs or LFs to remove) are listed as
-// well. The index stops at the first byte where the quotes stop following
-// the simple shapes: past it, which commas are separators is no longer
-// known, and the field-by-field reader takes over.
+// the buffer (blanks or TABs to drop) are listed as well, and fields whose
+// bytes the grammar may read otherwise than the masks say (a misplaced
+// quote, an LF that the field drops, a NUL, a 1Ah) are marked.
+//
+// Only the end of the buffer's data stops the index. Past a misplaced quote
+// its separators may be wrong, but none of them is ever taken: the quote
+// marks the field that holds it, the scan's closer look declines that record
+// (ARCHITECTURE.md, "The reader's three paths"), the field-by-field reader
+// reads it, and the index starts afresh at the next record, whose first
+// byte stands outside quotes.
 #pragma once
 
 #include <cstddef>

@@ -87,7 +87,10 @@ const SkipCase kSkipCases[] = {
     {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
     {"a NUL in the weeks, which the number drops", "d,1\0,t,a,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
-    {"NULs in the artist, without the key's first byte", "d,1,t,a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
+    // (From its first byte, so that where the artist runs on into the next
+    // block the NULs stand in both: a key's first byte tested in a block
+    // without NULs stops the skip when the field drops bytes after it.)
+    {"NULs in the artist, without the key's first byte", "d,1,t,\0a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
     {"two bytes a character", TwoBytesACharacter("d,1,t,a,s,x\r\n"), RecordField::Artist, "ZQX", true},
     {"two bytes a character, weeks of two digits", TwoBytesACharacter("d,12,t,a,s,x\r\n"), RecordField::Artist, "ZQX",
      true},
@@ -101,7 +104,9 @@ const SkipCase kSkipCases[] = {
     {"an LF, then a NUL before a CR, which ends the field", "d,1,t,a,s,x\n\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a quote inside an unquoted title", "d,1,Say \"Hi\",a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a byte after a closing quote", "d,1,\"t\"u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
-    {"a record over 4 KiB", "d,1," + std::string(5000, 't') + ",a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a byte after blanks after a closing quote", "d,1,\"t\"   u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a record of the longest length passed", testing::RecordOfLength(kLongestScannedRecord), RecordField::Artist, "ZQX", true},
+    {"a record one byte longer", testing::RecordOfLength(kLongestScannedRecord + 1), RecordField::Artist, "ZQX", false},
 };
 
 // Where the skip, run from the start of the hits file in the current
@@ -130,16 +135,21 @@ std::string RecordsPlacing(std::size_t offset, std::size_t place) {
 }
 
 TEST(RecordSkipTest, PassesWhatItCanVouchForAndStopsAtTheRest) {
+    // Each shape starting at every place of a block, so that every carry
+    // from one block to the next is taken.
     testing::ForEachCase(kSkipCases, [](const SkipCase& c) {
-        const std::string before = Repeated(kPlainRecord, 20);
         TempDirectory directory;
-        directory.Write("tunario.del", before + c.record + Repeated(kPlainRecord, 20));
-        for (const auto& [kernel, position] : SkipStops(FilterFor(c.field, c.upperKey))) {
-            SCOPED_TRACE(kernel);
-            if (c.passed) {
-                EXPECT_GT(position, before.size() + c.record.size());
-            } else {
-                EXPECT_EQ(position, before.size());
+        for (std::size_t place = 0; place < 64; ++place) {
+            SCOPED_TRACE("at " + std::to_string(place));
+            const std::string before = RecordsPlacing(0, place);
+            directory.Write("tunario.del", before + c.record + Repeated(kPlainRecord, 20));
+            for (const auto& [kernel, position] : SkipStops(FilterFor(c.field, c.upperKey))) {
+                SCOPED_TRACE(kernel);
+                if (c.passed) {
+                    EXPECT_GT(position, before.size() + c.record.size());
+                } else {
+                    EXPECT_EQ(position, before.size());
+                }
             }
         }
     });
