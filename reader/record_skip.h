@@ -25,13 +25,16 @@ struct KeyFilter {
 
 KeyFilter FilterFor(RecordField field, std::string_view upperKey);
 
-// Passes over the records from the file's position on that cannot be wanted
-// (their `field` cannot hold the key) and that the scan would read whole,
-// without a failure: it stops at the first record it cannot vouch for, and
-// at the last few of the buffer's data, which the reading then takes as
-// usual. Passes nothing while the scan index holds the next record ready,
-// so that where many records need a closer look the index is not built
-// twice over.
+// Passes over the records from the file's position (a record's first byte)
+// on that cannot be wanted (their `field` cannot hold the key) and that the
+// field-by-field reader reads whole, without a failure, before the end of
+// the data. Some of them the record scan declines (weeks such as 1<TAB>2 or
+// holding NULs), which costs the skip nothing to vouch for. It stops at the
+// first record it cannot vouch for, and at the last few of the buffer's
+// data, which the reading then takes as usual (ARCHITECTURE.md, "The
+// reader's three paths"). Passes nothing while the scan index holds the
+// next record ready, so that where many records need a closer look the
+// index is not built twice over.
 void SkipRecordsWithout(HitsFile& file, const KeyFilter& filter);
 
 }  // namespace tunario
