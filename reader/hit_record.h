@@ -15,6 +15,8 @@ struct HitRecord {
     std::string artist;
     std::string kind;   // "a" album, "s" single
     std::string extra;  // read and never used
+
+    bool operator==(const HitRecord&) const = default;
 };
 
 // A record as read, seen where its texts stand: in the reader's buffer or in

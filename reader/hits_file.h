@@ -22,8 +22,20 @@ inline constexpr std::size_t kHitsBufferSize = 64 * 1024;
 inline constexpr unsigned char kEndOfData = 0x1A;
 
 // The longest text a field may collect; a longer one ends the program with
-// "Out of string space".
+// "Out of string space". (A fuzz build makes it small, so that the failure
+// is reached with short inputs.)
+#if defined(TUNARIO_LONGEST_FIELD_TEXT)
+inline constexpr std::size_t kLongestFieldText = TUNARIO_LONGEST_FIELD_TEXT;
+#else
 inline constexpr std::size_t kLongestFieldText = 32767;
+#endif
+
+// The longest record, from its first byte to the end of its line end, that
+// the record scan reads and the record skip passes; a longer one goes to the
+// field-by-field reader. No field of a record this short reaches the field
+// limit, and a scan that comes to nothing never costs more than a few dozen
+// blocks.
+inline constexpr std::size_t kLongestScannedRecord = kLongestFieldText < 4096 ? kLongestFieldText : 4096;
 
 // The buffer is this much longer than the file data it holds: the record
 // scan reads up to this many bytes from any position before the end of the

@@ -12,10 +12,6 @@ namespace tunario {
 
 namespace {
 
-// A record longer than this is left to the field-by-field reader, so that a
-// scan that comes to nothing never costs more than a few dozen blocks.
-constexpr std::size_t kLongestScannedRecord = 4096;
-
 // Blocks indexed first after the index starts afresh.
 constexpr std::size_t kBlocksOfAFreshIndex = 2;
 
@@ -23,12 +19,6 @@ constexpr std::size_t kBlocksOfAFreshIndex = 2;
 constexpr std::size_t kShortText = 64;
 
 static_assert(kHitsBufferPadding >= kShortText, "kShortText bytes of a text can be read from any byte of the data");
-
-// Where the field after the separator at `end` starts: after it and, for a
-// CR, the LF after it.
-std::size_t After(const unsigned char* buffer, std::size_t end) {
-    return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
-}
 
 // The value of the `length` (1 to 4) digits at `text`, where four bytes can
 // be read; false when they are not all digits. Weeks of one and of two
@@ -222,13 +212,13 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file) {
     const std::uint32_t* const ends = index.ends + index.next;
     RecordView view;
     int weeks;
-    const std::size_t weeksStart = After(buffer, ends[0]);
+    const std::size_t weeksStart = AfterSeparator(buffer, ends[0]);
     if (!WeeksValue(buffer + weeksStart, buffer + ends[1], weeks)) return std::nullopt;
     view.weeks = static_cast<std::int16_t>(weeks);
     // The marked fields are looked at closely, the others cut out as they stand.
     std::string_view* const texts[] = {&view.date, &view.title, &view.artist, &view.kind, &view.extra};
-    const std::size_t starts[] = {file.position, After(buffer, ends[1]), After(buffer, ends[2]), After(buffer, ends[3]),
-                                  After(buffer, ends[4])};
+    const std::size_t starts[] = {file.position, AfterSeparator(buffer, ends[1]), AfterSeparator(buffer, ends[2]),
+                                  AfterSeparator(buffer, ends[3]), AfterSeparator(buffer, ends[4])};
     const std::size_t stops[] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
     const std::uint32_t* mark = index.marked + index.markedNext;
     for (int i = 0; i < 5; ++i) {
@@ -243,7 +233,7 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file) {
     }
     index.markedNext = static_cast<unsigned>(mark - index.marked);
     while (index.trims[index.trimsNext] <= ends[5]) ++index.trimsNext;
-    TakeScannedRecord(file, After(buffer, ends[5]));
+    TakeScannedRecord(file, AfterSeparator(buffer, ends[5]));
     return view;
 }
 

@@ -86,6 +86,8 @@ template <typename Use>
     // and after a CR that ends it (whether an LF comes is not known yet),
     // nothing is taken.
     if (last + 1 >= file.filled && (last >= file.filled || buffer[last] == '\r')) return std::nullopt;
+    const std::size_t next = AfterSeparator(buffer, last);
+    if (next - file.position > kLongestScannedRecord) return std::nullopt;
     if (index.marked[index.markedNext] <= last) {
         const std::optional<RecordView> marked = ScanMarkedRecord(file);
         if (!marked) return std::nullopt;
@@ -98,7 +100,9 @@ template <typename Use>
     const std::size_t weeksStart = after(ends[0]);
     const std::size_t weeksLength = ends[1] - weeksStart;
     // Weeks are nearly always one or two digits: worked out in a few steps,
-    // without a branch on which.
+    // without a branch on which. The subtractions wrap around: a byte below
+    // '0' gives a digit value far above 9, and a length of 0 one far above
+    // 2, so one comparison each sends every other shape to `WeeksValue`.
     const unsigned first = buffer[weeksStart] - unsigned{'0'};
     const unsigned second = buffer[weeksStart + 1] - unsigned{'0'};
     const bool two = weeksLength == 2;
@@ -108,7 +112,7 @@ template <typename Use>
     }
     const std::size_t starts[5] = {file.position, after(ends[1]), after(ends[2]), after(ends[3]), after(ends[4])};
     const std::size_t stops[5] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
-    TakeScannedRecord(file, last + 1 + (buffer[last] == '\r' && buffer[last + 1] == '\n'));
+    TakeScannedRecord(file, next);
     // Most files have no blank or TAB to drop around their values: then each
     // value is the field, or the bytes between its quotes.
     const bool trimmed = index.trims[index.trimsNext] <= last;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "reader/block_shape.h"
 #include "reader/scan_index.h"
@@ -14,13 +15,8 @@ namespace tunario {
 
 namespace {
 
-constexpr std::size_t kBlock = 64;
-
-// A record longer than this is left to the usual reading, which may fail it
-// for a field over the length limit.
-constexpr std::size_t kLongestSkippedRecord = 4096;
-
 static_assert(kHitsBufferPadding >= kBlock - 1, "the key tests read up to 63 bytes past a block");
+static_assert(kLongestScannedRecord > kBlock + 1, "a record that starts in a block and ends in it is never too long");
 
 // Bits j of a word with j % 6 == `rest`.
 constexpr std::uint64_t EverySixth(unsigned rest) {
@@ -50,7 +46,7 @@ inline std::array<std::uint64_t, 6> SortByField(std::uint64_t separators, unsign
     } else {
         for (unsigned field = phase; separators != 0;
              separators &= separators - 1, field = field == 5 ? 0 : field + 1) {
-            ending[field] |= separators & (~separators + 1);
+            ending[field] |= LowestBit(separators);
         }
     }
     return ending;
@@ -74,188 +70,304 @@ inline unsigned DigitsBefore(const unsigned char* from, const unsigned char* at)
 inline std::uint64_t FifthDigits(std::uint64_t number, std::uint64_t digits, unsigned digitsBefore) {
     std::uint64_t fifth = 0;
     for (std::uint64_t runs = number; runs != 0;) {
-        const std::uint64_t run = runs & ~(runs + (runs & (~runs + 1)));
+        const std::uint64_t run = LowestRun(runs);
         std::uint64_t counted = digits & run;
         for (unsigned passed = (run & 1) != 0 ? digitsBefore : 0; passed < 4 && counted != 0; ++passed) {
             counted &= counted - 1;
         }
-        fifth |= counted & (~counted + 1);
+        fifth |= LowestBit(counted);
         runs &= ~run;
     }
     return fifth;
 }
 
-// Whether the weeks number whose bytes start at `number` may read as a value
-// that `filter` wants. Its digits, TABs and NULs read as the number of its
-// digits (NULs are dropped from a number, TABs passed over), ended by a
-// comma, a blank or a CR; a quote before its first digit makes it 0. Any
-// other byte, or the end of the data, leaves it to the reading.
-inline bool MayMatch(const unsigned char* number, const unsigned char* end, const KeyFilter& filter) {
-    int value = 0;
-    bool digits = false;
-    for (; number != end && value <= 9999; ++number) {
-        const unsigned char byte = *number;
-        if (byte >= '0' && byte <= '9') {
-            value = value * 10 + (byte - '0');
-            digits = true;
-        } else if (byte == ',' || byte == ' ' || byte == '\r') {
-            break;
-        } else if (byte == '"' && !digits) {
-            value = 0;
-            break;
-        } else if (byte != '\t' && byte != '\0') {
-            return true;
-        }
-    }
-    return number == end || value > 9999 || (value >= filter.low && value <= filter.high);
-}
-
-// The starts, among `starts`, of the weeks numbers that may read as a value
-// that `filter` wants.
-inline std::uint64_t NumbersThatMayMatch(const unsigned char* block, std::uint64_t starts, const unsigned char* end,
-                                         const KeyFilter& filter) {
-    std::uint64_t wanted = 0;
-    for (; starts != 0; starts &= starts - 1) {
-        if (MayMatch(block + std::countr_zero(starts), end, filter)) wanted |= starts & (~starts + 1);
-    }
-    return wanted;
-}
-
-// Where the record after the separator at `end` starts: after it and, for a
-// CR, the LF after it.
-inline std::size_t After(const unsigned char* buffer, std::size_t end) {
-    return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
-}
-
 // The highest bit set of `bits`, not 0.
 inline std::size_t HighestBit(std::uint64_t bits) { return 63 - static_cast<std::size_t>(std::countl_zero(bits)); }
 
-// The record scan's blocks, from the file's position on, with what each block
-// makes of the records: which of its separators end which field (by their
-// count from the first record's start), the bytes of every weeks field and
-// of every searched field. The skip goes on past the last record that ends
-// in a block whose bytes all pass; the first byte that does not stops it at
-// the start of the record that holds it.
-template <typename Kernel, RecordField kSearched>
-inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
-    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Weeks ||
-                  kSearched == RecordField::Title || kSearched == RecordField::Artist);
-    constexpr auto searchedField = static_cast<unsigned>(kSearched);
-    // The separator before the searched field: for the date, the end of the
-    // record before.
-    constexpr unsigned fieldBefore = (searchedField + 5) % 6;
-    // A copy the loop's stores cannot touch, so that the tests stay in registers.
-    const KeyFilter key = filter;
-    // Where the searched field drops bytes: the key's first byte, with its
-    // second right after it or one byte on.
-    const ByteTest firstByteOnly[3] = {key.tests[0], {}, {}};
-    const ByteTest secondNext[3] = {key.tests[0], key.tests[1], {}};
-    const ByteTest secondOneOn[3] = {key.tests[0], {key.tests[1].mask, key.tests[1].value, 2}, {}};
-    const unsigned char* const buffer = file.buffer.get();
-    constexpr std::size_t kNoEnd = ~std::size_t{0};
-    std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
-    ShapeCarries before;
-    unsigned phase = 0;  // the field that the block's first separator ends
-    // The first block starts a record, so a date starts at its first byte.
-    std::uint64_t searchedOpenBefore = kSearched == RecordField::Date ? std::uint64_t{1} << 63 : 0;
-    std::uint64_t weeksOpenBefore = 0, numberBefore = 0, runStartsBefore = 0;
-    bool weeksBorrow = false, searchedBorrow = false, gapCarry = false;
-    // What the rare bytes of the block before leave to this one.
-    constexpr std::uint64_t kStrayAtEnd = 1, kCountingOn = 2, kDroppingBefore = 4;
-    std::uint64_t rareBefore = 0;
-    // Whole blocks only, and the byte after them data too (an LF may belong
-    // to a CR at a block's end).
-    for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
-        if (base - (lastEnd == kNoEnd ? file.position : lastEnd) > kLongestSkippedRecord) break;
-        const unsigned char* const block = buffer + base;
-        const BlockMasks masks = Kernel::Scan(block);
-        const BlockShape shape = ShapeOf<Kernel>(masks, before);
-        const std::array<std::uint64_t, 6> ending = SortByField<Kernel>(shape.separators, phase);
-        phase = (phase + static_cast<unsigned>(std::popcount(shape.separators))) % 6;
+// One block of the skip: its bytes, their masks, what they make of the
+// fields, and which of its separators end which field of a record (by their
+// count from the skip's first record). Each check below takes a block in
+// two ways: as most blocks are, or, `kRare`, where NULs, 1Ahs or LFs outside
+// quotes stand in it or a check carries something from the block before.
+struct SkipBlock {
+    const unsigned char* bytes;
+    BlockMasks masks;
+    BlockShape shape;
+    std::array<std::uint64_t, 6> ending;
+};
 
-        // The weeks fields: blanks, then up to four digits, TABs, NULs and
-        // quotes, then blanks. The number is read from the first byte after
-        // the blanks to the next blank, and only blanks may follow it; with
-        // four digits at most it cannot overflow. NULs are dropped from it. A
-        // quote in it is ordinary, and the misplaced quotes leave only a
-        // first one, closed before the blanks: "12" reads as 0, as files with
-        // every field quoted have it.
+// The weeks fields: blanks, then up to four digits, TABs, NULs and quotes,
+// then blanks. The number is read from the first byte after the blanks to the
+// next blank, and only blanks may follow it; with four digits at most it
+// cannot overflow. NULs are dropped from it. A quote in it is ordinary, and
+// the misplaced quotes leave only a first one, closed before the blanks:
+// "12" reads as 0, as files with every field quoted have it. A weeks field
+// with neither a digit nor a quote stops the skip: the record may be one of
+// blanks, TABs, line ends and NULs alone, which the end test takes for the
+// blank tail that ends the data. (The rules' table in ARCHITECTURE.md says
+// how the scan and the field-by-field reader read weeks.)
+template <typename Kernel>
+class WeeksCheck {
+public:
+    explicit WeeksCheck(const unsigned char* skipStart) : skipStart_(skipStart) {}
+
+    // 1 when it carries something from the block before, which makes the next block a rare one.
+    std::uint64_t Carrying() const { return countingOn_; }
+
+    // After `Trouble`: the first bytes of the block's numbers.
+    std::uint64_t NumberStarts() const { return runStartsBefore_; }
+
+    // The bytes of the block's weeks fields that stop the skip.
+    template <bool kRare>
+    std::uint64_t Trouble(const SkipBlock& block) {
+        const BlockMasks& masks = block.masks;
         std::uint64_t weeks;
-        weeksBorrow = SubtractWithBorrow(ending[1], FollowingBytes(ending[0], weeksOpenBefore), weeksBorrow, weeks);
-        weeksOpenBefore = ending[0];
-        const std::uint64_t number = weeks & ~shape.lineEnds & ~masks.blanks;
-        const std::uint64_t afterNumber = FollowingBytes(number, numberBefore);
-        numberBefore = number;
-        const std::uint64_t digits = Kernel::Digits(block);
+        borrow_ = SubtractWithBorrow(block.ending[1], FollowingBytes(block.ending[0], openBefore_), borrow_, weeks);
+        openBefore_ = block.ending[0];
+        const std::uint64_t number = weeks & ~block.shape.lineEnds & ~masks.blanks;
+        const std::uint64_t afterNumber = FollowingBytes(number, numberBefore_);
+        numberBefore_ = number;
+        const std::uint64_t digits = Kernel::Digits(block.bytes);
         std::uint64_t trouble = number & ~(digits | masks.tabs | masks.quotes | masks.controls);
         // Blanks after a number's byte are carried to the byte after them,
         // which must not be a number's byte again.
         std::uint64_t afterGaps;
-        gapCarry = AddWithCarry(afterNumber & masks.blanks, masks.blanks, gapCarry, afterGaps);
+        gapCarry_ = AddWithCarry(afterNumber & masks.blanks, masks.blanks, gapCarry_, afterGaps);
         trouble |= afterGaps & number;
+        // A digit or a quote is carried to the separator of its field.
+        std::uint64_t holding;
+        holdingCarry_ = AddWithCarry(weeks & (digits | masks.quotes), ~block.shape.separators, holdingCarry_, holding);
+        trouble |= block.ending[1] & ~holding;
+        // A fifth digit may overflow. With one run of number bytes per field,
+        // a run's fifth byte is its start's fourth after; where NULs stand in
+        // a number, its digits are counted up to its end rather than its
+        // bytes.
         const std::uint64_t runStarts = number & ~afterNumber;
-
-        trouble |= MisplacedQuotes(masks, shape);
-        // The searched fields: the key may start where its byte tests pass.
-        // The weeks search looks at the numbers instead, each from its start.
-        std::uint64_t searched = 0, searchedStarts = 0;
-        if constexpr (kSearched == RecordField::Weeks) {
-            trouble |= NumbersThatMayMatch(block, runStarts, buffer + file.filled, key);
-        } else {
-            searchedStarts = FollowingBytes(ending[fieldBefore], searchedOpenBefore);
-            searchedBorrow = SubtractWithBorrow(ending[searchedField], searchedStarts, searchedBorrow, searched);
-            searchedOpenBefore = ending[fieldBefore];
-            trouble |= Kernel::Passing(block, key.tests) & searched;
-        }
-
-        // With one run per field, a run's fifth byte is its start's fourth
-        // after.
-        const auto fifthBytes = [&] { return number & ((runStarts << 4) | (runStartsBefore >> 60)); };
-        if ((masks.controls | shape.strays | rareBefore) == 0) [[likely]] {
+        const auto fifthBytes = [&] { return number & ((runStarts << 4) | (runStartsBefore_ >> 60)); };
+        if constexpr (!kRare) {
             trouble |= fifthBytes();
         } else {
-            // NULs, 1Ahs and LFs outside quotes, here or in the block before.
-            // A 1Ah ends the data.
-            trouble |= Kernel::Equal(block, kEndOfData);
-            // An LF outside quotes is dropped from its field and parts
-            // nothing, unless a CR follows it at once, which then ends
-            // nothing.
-            trouble |= masks.returns & ((shape.strays << 1) | (rareBefore & kStrayAtEnd));
-            // Where NULs stand in a weeks number, its digits are counted up
-            // to its end rather than its bytes.
             const bool goesOn = (number & afterNumber & 1) != 0;
-            const bool counting = (number & masks.controls) != 0 || ((rareBefore & kCountingOn) != 0 && goesOn);
-            trouble |= counting ? FifthDigits(number, digits, goesOn ? DigitsBefore(buffer + file.position, block) : 0)
+            const bool counting = (number & masks.controls) != 0 || (countingOn_ && goesOn);
+            trouble |= counting ? FifthDigits(number, digits, goesOn ? DigitsBefore(skipStart_, block.bytes) : 0)
                                 : fifthBytes();
-            // Where the searched field holds NULs or LFs, which its value
-            // drops, the key's bytes may stand further apart than the tests
-            // take them. Its first byte is tested, and its second on the
-            // first byte after it that is kept, where that is one of the next
-            // two (in files of two bytes a character, the next but one). A key
-            // that starts in the block before, in a field that runs on into
-            // this one, was tested there as if nothing were dropped.
-            const std::uint64_t dropped = masks.controls | shape.strays;
+            countingOn_ = counting && (number >> 63) != 0;
+        }
+        runStartsBefore_ = runStarts;
+        return trouble;
+    }
+
+private:
+    const unsigned char* skipStart_;
+    std::uint64_t openBefore_ = 0;       // separators that end a date, in the block before
+    bool borrow_ = false;                // a weeks field runs on from the block before
+    std::uint64_t numberBefore_ = 0;     // the number bytes of the block before
+    bool gapCarry_ = false;              // blanks after a number's byte run on
+    bool holdingCarry_ = false;          // a weeks field that holds a digit or a quote runs on
+    std::uint64_t runStartsBefore_ = 0;  // the first bytes of the numbers of the block before
+    bool countingOn_ = false;            // a number whose digits are counted runs on
+};
+
+// The searched fields: the key may start where its byte tests pass. Where
+// the field holds NULs or LFs, which its value drops, the key's bytes may
+// stand further apart than the tests take them: its first byte is tested,
+// and its second on the first byte after it that is kept, where that is one
+// of the next two (in files of two bytes a character, the next but one). A
+// key that starts in the block before, in a field that runs on into this
+// one, was tested there as if nothing were dropped, which stops the skip.
+// The year search looks at the date, the field after the record before.
+template <typename Kernel, RecordField kSearched>
+class KeyCheck {
+    static constexpr auto kField = static_cast<unsigned>(kSearched);
+    static constexpr unsigned kFieldBefore = (kField + 5) % 6;
+
+public:
+    explicit KeyCheck(const KeyFilter& filter)
+        : tests_{filter.tests[0], filter.tests[1], filter.tests[2]},
+          firstByteOnly_{filter.tests[0], {}, {}},
+          secondNext_{filter.tests[0], filter.tests[1], {}},
+          secondOneOn_{filter.tests[0], {filter.tests[1].mask, filter.tests[1].value, 2}, {}} {}
+
+    // 1 when it carries something from the block before, which makes the next block a rare one.
+    std::uint64_t Carrying() const { return droppingBefore_; }
+
+    // The bytes of the block's searched fields where the key may start.
+    template <bool kRare>
+    std::uint64_t Trouble(const SkipBlock& block) {
+        std::uint64_t searched;
+        const std::uint64_t starts = FollowingBytes(block.ending[kFieldBefore], openBefore_);
+        borrow_ = SubtractWithBorrow(block.ending[kField], starts, borrow_, searched);
+        openBefore_ = block.ending[kFieldBefore];
+        std::uint64_t trouble = Kernel::Passing(block.bytes, tests_) & searched;
+        if constexpr (kRare) {
+            const std::uint64_t dropped = block.masks.controls | block.shape.strays;
             const bool dropping = (dropped & searched) != 0;
             if (dropping) {
                 const std::uint64_t nextDropped = (dropped >> 1) | (std::uint64_t{1} << 63);  // unknown: dropped
                 const std::uint64_t nextTwoDropped = nextDropped & ((dropped >> 2) | (std::uint64_t{3} << 62));
-                const std::uint64_t keyStarts = Kernel::Passing(block, secondNext) |
-                                                (nextDropped & ~nextTwoDropped & Kernel::Passing(block, secondOneOn)) |
-                                                (nextTwoDropped & Kernel::Passing(block, firstByteOnly));
-                trouble |=
-                    (keyStarts & searched) | ((rareBefore & kDroppingBefore) != 0 ? 0 : searched & ~searchedStarts & 1);
+                const std::uint64_t keyStarts =
+                    Kernel::Passing(block.bytes, secondNext_) |
+                    (nextDropped & ~nextTwoDropped & Kernel::Passing(block.bytes, secondOneOn_)) |
+                    (nextTwoDropped & Kernel::Passing(block.bytes, firstByteOnly_));
+                trouble |= (keyStarts & searched) | (droppingBefore_ ? 0 : searched & ~starts & 1);
             }
-            rareBefore = (shape.strays >> 63) | (counting && (number >> 63) != 0 ? kCountingOn : 0) |
-                         (dropping ? kDroppingBefore : 0);
+            droppingBefore_ = dropping;
         }
-        runStartsBefore = runStarts;
+        return trouble;
+    }
 
-        std::uint64_t recordEnds = ending[5];
+private:
+    // Copies the loop's stores cannot touch, so that the tests stay in registers.
+    const ByteTest tests_[3];
+    const ByteTest firstByteOnly_[3];
+    const ByteTest secondNext_[3];
+    const ByteTest secondOneOn_[3];
+    // Separators that end the field before the searched one, in the block
+    // before; the skip starts at a record's first byte, where a date starts.
+    std::uint64_t openBefore_ = kSearched == RecordField::Date ? std::uint64_t{1} << 63 : 0;
+    bool borrow_ = false;          // a searched field runs on from the block before
+    bool droppingBefore_ = false;  // the block before dropped bytes from a searched field
+};
+
+// The weeks search's test, in place of the key's: the weeks numbers that may
+// read as a value of its range, each read from its first byte. Digits, TABs
+// and NULs read as the number of the digits (NULs are dropped from a number,
+// TABs passed over), ended by a comma, a blank or a CR; a quote before the
+// first digit makes it 0, as files with every field quoted have it. Any other
+// byte (an LF, which the number keeps; a quote after a digit), or the end of
+// the data, leaves the record to the reading. `WeeksCheck` has already
+// stopped the skip at any other shape of the weeks.
+template <typename Kernel>
+class RangeCheck {
+public:
+    RangeCheck(const KeyFilter& filter, const WeeksCheck<Kernel>& weeks, const unsigned char* dataEnd)
+        : low_(filter.low), high_(filter.high), weeks_(weeks), dataEnd_(dataEnd) {}
+
+    std::uint64_t Carrying() const { return 0; }
+
+    // The first bytes of the block's numbers whose value may be wanted; after
+    // the weeks check of the same block.
+    template <bool kRare>
+    std::uint64_t Trouble(const SkipBlock& block) const {
+        std::uint64_t wanted = 0;
+        for (std::uint64_t starts = weeks_.NumberStarts(); starts != 0; starts &= starts - 1) {
+            if (MayBeWanted(block.bytes + std::countr_zero(starts))) wanted |= LowestBit(starts);
+        }
+        return wanted;
+    }
+
+private:
+    bool MayBeWanted(const unsigned char* number) const {
+        int value = 0;
+        bool digits = false;
+        for (; number != dataEnd_ && value <= 9999; ++number) {
+            const unsigned char byte = *number;
+            if (byte >= '0' && byte <= '9') {
+                value = value * 10 + (byte - '0');
+                digits = true;
+            } else if (byte == ',' || byte == ' ' || byte == '\r') {
+                break;
+            } else if (byte == '"' && !digits) {
+                value = 0;
+                break;
+            } else if (byte != '\t' && byte != '\0') {
+                return true;
+            }
+        }
+        return number == dataEnd_ || value > 9999 || (value >= low_ && value <= high_);
+    }
+
+    int low_, high_;
+    const WeeksCheck<Kernel>& weeks_;
+    const unsigned char* dataEnd_;
+};
+
+// The bytes that the grammar reads otherwise than the block's shape says: a
+// 1Ah, which ends the data; a misplaced quote; and a CR right after an LF
+// that a field drops, which ends nothing (the one exception to the LFs
+// outside quotes, which are otherwise dropped and part nothing).
+class StrayBytesCheck {
+public:
+    // 1 when it carries something from the block before, which makes the next block a rare one.
+    std::uint64_t Carrying() const { return lineFeedAtEnd_; }
+
+    template <typename Kernel, bool kRare>
+    std::uint64_t Trouble(const SkipBlock& block) {
+        std::uint64_t trouble = MisplacedQuotes(block.masks, block.shape);
+        if constexpr (kRare) {
+            trouble |= Kernel::Equal(block.bytes, kEndOfData);
+            trouble |= block.masks.returns & ((block.shape.strays << 1) | std::uint64_t{lineFeedAtEnd_});
+            lineFeedAtEnd_ = (block.shape.strays >> 63) != 0;
+        }
+        return trouble;
+    }
+
+private:
+    bool lineFeedAtEnd_ = false;  // the block before ends in an LF that its field drops
+};
+
+// The record scan's blocks, from the file's position on, with what each block
+// makes of the records. The skip goes on past the last record that ends in a
+// block whose bytes all pass the checks; the first byte that does not stops
+// it at the start of the record that holds it.
+template <typename Kernel, RecordField kSearched>
+inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
+    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Weeks ||
+                  kSearched == RecordField::Title || kSearched == RecordField::Artist);
+    const unsigned char* const buffer = file.buffer.get();
+    WeeksCheck<Kernel> weeks(buffer + file.position);
+    using WantedCheck =
+        std::conditional_t<kSearched == RecordField::Weeks, RangeCheck<Kernel>, KeyCheck<Kernel, kSearched>>;
+    const auto wanted = [&] {
+        if constexpr (kSearched == RecordField::Weeks) {
+            return RangeCheck<Kernel>(filter, weeks, buffer + file.filled);
+        } else {
+            return KeyCheck<Kernel, kSearched>(filter);
+        }
+    };
+    WantedCheck key = wanted();
+    StrayBytesCheck strays;
+    constexpr std::size_t kNoEnd = ~std::size_t{0};
+    std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
+    ShapeCarries before;
+    unsigned phase = 0;  // the field that the block's first separator ends
+    // Whole blocks only, and the byte after them data too (an LF may belong
+    // to a CR at a block's end).
+    for (std::size_t base = file.position; base + kBlock < file.filled; base += kBlock) {
+        SkipBlock block;
+        block.bytes = buffer + base;
+        block.masks = Kernel::Scan(block.bytes);
+        block.shape = ShapeOf<Kernel>(block.masks, before);
+        block.ending = SortByField<Kernel>(block.shape.separators, phase);
+        // Longer records are left to the usual reading. Only the first record
+        // that ends in a block can be too long: the others start in it.
+        if (base + kBlock + 1 - (lastEnd == kNoEnd ? file.position : lastEnd + 1) > kLongestScannedRecord)
+            [[unlikely]] {
+            const std::size_t recordStart = lastEnd == kNoEnd ? file.position : AfterSeparator(buffer, lastEnd);
+            if (block.ending[5] == 0 ||
+                AfterSeparator(buffer, base + static_cast<std::size_t>(std::countr_zero(block.ending[5]))) -
+                        recordStart >
+                    kLongestScannedRecord) {
+                break;
+            }
+        }
+        phase = (phase + static_cast<unsigned>(std::popcount(block.shape.separators))) % 6;
+
+        std::uint64_t trouble;
+        if ((block.masks.controls | block.shape.strays | weeks.Carrying() | key.Carrying() | strays.Carrying()) == 0)
+            [[likely]] {
+            trouble = weeks.template Trouble<false>(block);  // first: the range check reads its numbers
+            trouble |= key.template Trouble<false>(block) | strays.template Trouble<Kernel, false>(block);
+        } else {
+            trouble = weeks.template Trouble<true>(block);
+            trouble |= key.template Trouble<true>(block) | strays.template Trouble<Kernel, true>(block);
+        }
+        std::uint64_t recordEnds = block.ending[5];
         if (trouble != 0) recordEnds &= BitsBelow(static_cast<std::size_t>(std::countr_zero(trouble)));
         lastEnd = recordEnds != 0 ? base + HighestBit(recordEnds) : lastEnd;
         if (trouble != 0) break;
     }
-    if (lastEnd != kNoEnd) file.position = After(buffer, lastEnd);
+    if (lastEnd != kNoEnd) file.position = AfterSeparator(buffer, lastEnd);
 }
 
 // Each kernel's skip is compiled as one function for each searched field,

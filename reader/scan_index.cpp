@@ -11,8 +11,6 @@ namespace tunario {
 
 namespace {
 
-constexpr std::size_t kBlock = ScanIndex::kBlock;
-
 static_assert(kHitsBufferPadding >= kBlock, "a block can be read from any byte of the data");
 
 // Appends the positions of the set bits of `bits`, a block at `base`, to
@@ -70,16 +68,13 @@ template <typename Kernel>
 inline void ExtendWith(HitsFile& file, std::size_t blocks) {
     ScanIndex& index = file.scanIndex;
     // Keep the entries no record has taken, at the front. Fewer than six
-    // separators are left when more are wanted, but any number of marks;
-    // the separators are moved eight at a time, without a call.
+    // separators are left (the index is extended only when a record wants
+    // more), but any number of marks; the separators are moved eight at a
+    // time, without a call.
     unsigned count = index.count - index.next;
-    if (count <= 8) {
-        std::uint32_t left[8];
-        std::memcpy(left, index.ends + index.next, sizeof left);
-        std::memcpy(index.ends, left, sizeof left);
-    } else {
-        std::memmove(index.ends, index.ends + index.next, count * sizeof index.ends[0]);
-    }
+    std::uint32_t left[8];
+    std::memcpy(left, index.ends + index.next, sizeof left);
+    std::memcpy(index.ends, left, sizeof left);
     unsigned markedCount = index.markedCount - index.markedNext;
     if (markedCount != 0) {
         std::memmove(index.marked, index.marked + index.markedNext, markedCount * sizeof index.marked[0]);

@@ -4,10 +4,16 @@
 // comma or a CR outside quotes), whichever record it belongs to, so the
 // separators can be listed before anyone asks for a record; the scan then
 // takes six of them per record. Fields that need more than cutting out of
-// the buffer (blanks or TABs to drop, NULs or LFs to remove) are listed as
-// well. The index stops at the first byte where the quotes stop following
-// the simple shapes: past it, which commas are separators is no longer
-// known, and the field-by-field reader takes over.
+// the buffer (blanks or TABs to drop) are listed as well, and fields whose
+// bytes the grammar may read otherwise than the masks say (a misplaced
+// quote, an LF that the field drops, a NUL, a 1Ah) are marked.
+//
+// Only the end of the buffer's data stops the index. Past a misplaced quote
+// its separators may be wrong, but none of them is ever taken: the quote
+// marks the field that holds it, the scan's closer look declines that record
+// (ARCHITECTURE.md, "The reader's three paths"), the field-by-field reader
+// reads it, and the index starts afresh at the next record, whose first
+// byte stands outside quotes.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +21,13 @@
 #include <vector>
 
 #include "reader/shape_carries.h"
+#include "reader/word_bits.h"
 
 namespace tunario {
 
 struct HitsFile;
 
 struct ScanIndex {
-    static constexpr std::size_t kBlock = 64;
     static constexpr std::size_t kNowhere = ~std::size_t{0};
     static constexpr std::size_t kBlocksAtOnce = 8;
     // Room for the entries a record has not taken yet, a batch of blocks
@@ -46,6 +52,12 @@ struct ScanIndex {
     bool markBefore = false;  // a field marked for a closer look goes on
 };
 
+// Where the field after the separator at `end` of `buffer` starts: after
+// it and, for a CR, after the LF that follows it.
+inline std::size_t AfterSeparator(const unsigned char* buffer, std::size_t end) {
+    return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
+}
+
 // Starts the index afresh at the file's position: the next record's start.
 void RestartScanIndex(HitsFile& file);
 
@@ -54,7 +66,7 @@ inline void ForgetScanIndex(ScanIndex& index) { index.from = ScanIndex::kNowhere
 
 // Indexes the next `blocks` blocks of the buffer (at most kBlocksAtOnce),
 // keeping the entries no record has taken yet; sets `stopped` at the end of
-// the buffer's data.
+// the buffer's data. Called only when fewer than six separators are left.
 void ExtendScanIndex(HitsFile& file, std::size_t blocks);
 
 // The ways of computing the blocks' bit masks: eight bytes to a word, SSE2,

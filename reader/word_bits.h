@@ -11,8 +11,21 @@
 
 namespace tunario {
 
+// The bytes of a block: one bit of a word each.
+inline constexpr std::size_t kBlock = 64;
+
 // Bits 0 to `count` - 1, `count` below 64.
 inline std::uint64_t BitsBelow(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
+
+// The lowest set bit of `bits` (0 for none). Negating a word in two's
+// complement (~bits + 1) flips every bit above its lowest set one and keeps
+// that one, so the two share only it.
+inline std::uint64_t LowestBit(std::uint64_t bits) { return bits & (~bits + 1); }
+
+// The lowest run of consecutive set bits of `bits`. Adding the lowest set
+// bit carries through that run, clearing it and setting the bit above; the
+// bits of `bits` that the sum no longer has are the run.
+inline std::uint64_t LowestRun(std::uint64_t bits) { return bits & ~(bits + LowestBit(bits)); }
 
 // `a` + `b` + `carry`; whether it carries out of the top bit. (One add with
 // carry on x86-64.) Adding a mask of run starts to a mask of runs carries

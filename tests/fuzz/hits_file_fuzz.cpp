@@ -8,13 +8,8 @@
 // are wanted (as a search reads them). A text search, which passes over the
 // records whose field cannot hold its key, lists the records, and stops
 // where and how, that the field-by-field reader gives.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,42 +23,19 @@
 #include "reader/record_skip.h"
 #include "reader/scan_index.h"
 #include "reader/text_match.h"
+#include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/reference_reader.h"
 #include "tests/support/record_line.h"
 
 namespace {
 
+// The input, written as a hits file.
+const char* gPath = nullptr;
+
 using tunario::HitRecord;
 using tunario::HitsFile;
 using tunario::ProgramEnd;
 using tunario::reference::Outcome;
-
-std::string gDirectory;
-std::string gPath;
-
-void RemoveFixture() {
-    unlink(gPath.c_str());
-    rmdir(gDirectory.c_str());
-}
-
-void WriteFixture(const std::uint8_t* data, std::size_t size) {
-    if (gPath.empty()) {
-        char pattern[] = "/tmp/tunario-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        gDirectory = pattern;
-        gPath = gDirectory + "/tunario.del";
-        std::atexit(RemoveFixture);
-    }
-    const int fd = open(gPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) std::abort();
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0) std::abort();
-        written += static_cast<std::size_t>(n);
-    }
-    close(fd);
-}
 
 enum class Path {
     kEveryRecord,  // ReadRecord: the scan, or the field reader where it declines
@@ -76,7 +48,7 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
     HitsFile file;
     file.bufferSize = bufferSize;
     try {
-        Open(file, gPath.c_str());
+        Open(file, gPath);
         HitRecord r;
         while (!AtEnd(file)) {
             if (path == Path::kEveryOther) {
@@ -88,7 +60,10 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
                     seen = tunario::testing::RecordLine(view);
                     return wanted;
                 });
-                if (stored != wanted || (wanted && tunario::testing::RecordLine(r) != seen)) std::abort();
+                if (stored != wanted || (wanted && tunario::testing::RecordLine(r) != seen)) {
+                    tunario::fuzz::Mismatch("reading only the wanted records stores another record than it shows: " +
+                                            seen);
+                }
                 outcome.records.push_back(seen);
             } else {
                 if (path == Path::kEveryRecord) {
@@ -112,39 +87,28 @@ Outcome ReadAll(std::size_t bufferSize, Path path) {
     case tunario::kInputPastEndOfFile:
         break;
     default:
-        std::fprintf(stderr, "unexpected failure %d\n", outcome.failure);
-        std::abort();
+        tunario::fuzz::Mismatch("reading ends with failure " + std::to_string(outcome.failure));
     }
     return outcome;
 }
 
-// The field that a search of `field` looks at: the date for the year
-// search, which the skip passes over where it cannot hold the year's key.
-std::string_view SearchedText(const tunario::RecordView& view, tunario::RecordField field) {
-    return field == tunario::RecordField::Date ? view.date
-           : field == tunario::RecordField::Title ? view.title
-                                                  : view.artist;
-}
-
-// A search that passes over records with `filter` and lists the records that
-// `matches`: the records it lists, then where the reading stopped. Without
+// A search: the records it lists, then where the reading stopped. Without
 // `skip` every record is read by the field-by-field reader.
-template <typename Matches>
-Outcome Search(std::size_t bufferSize, const tunario::KeyFilter& filter, Matches matches, bool skip) {
+Outcome Search(std::size_t bufferSize, const tunario::fuzz::FuzzSearch& search, bool skip) {
     Outcome outcome;
     HitsFile file;
     file.bufferSize = bufferSize;
     try {
-        Open(file, gPath.c_str());
+        Open(file, gPath);
         HitRecord r;
         for (;;) {
-            if (skip) tunario::SkipRecordsWithout(file, filter);
+            if (skip) tunario::SkipRecordsWithout(file, search.filter);
             if (AtEnd(file)) break;
             if (skip) {
-                if (!ReadRecordIf(file, r, matches)) continue;
+                if (!ReadRecordIf(file, r, search.wants)) continue;
             } else {
                 ReadFields(file, r);
-                if (!matches(tunario::ViewOf(r))) continue;
+                if (!search.wants(tunario::ViewOf(r))) continue;
             }
             outcome.records.push_back(tunario::testing::RecordLine(r));
         }
@@ -156,73 +120,26 @@ Outcome Search(std::size_t bufferSize, const tunario::KeyFilter& filter, Matches
     return outcome;
 }
 
-// A text search for `upperKey` in `field`.
-Outcome Search(std::size_t bufferSize, tunario::RecordField field, const std::string& upperKey, bool skip) {
-    return Search(
-        bufferSize, tunario::FilterFor(field, upperKey),
-        [&](const tunario::RecordView& view) { return tunario::ContainsUpperCased(SearchedText(view, field), upperKey); },
-        skip);
-}
-
-// A weeks search for the values from `low` to `high`.
-Outcome Search(std::size_t bufferSize, std::pair<int, int> range, bool skip) {
-    const int low = range.first, high = range.second;
-    return Search(
-        bufferSize, tunario::FilterForWeeks(low, high),
-        [&](const tunario::RecordView& view) { return view.weeks >= low && view.weeks <= high; }, skip);
-}
-
-// Ranges of the weeks search: every value it takes, and two drawn from the
-// input's first bytes.
-std::vector<std::pair<int, int>> WeeksRanges(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::pair<int, int>> ranges{{1, 99}};
-    if (size >= 2) {
-        const int low = 1 + data[0] % 99;
-        ranges.emplace_back(low, low);
-        ranges.emplace_back(low, std::max(low, data[1] % 100));
+std::string Describe(const Outcome& outcome) {
+    std::string text = std::to_string(outcome.records.size()) + " records";
+    for (std::size_t i = 0; i < outcome.records.size(); ++i) {
+        text += "\n  " + outcome.records[i];
+        if (i < outcome.offsets.size()) text += "  (up to " + std::to_string(outcome.offsets[i]) + ")";
     }
-    return ranges;
+    if (!outcome.offsets.empty()) text += "\n  stopped at " + std::to_string(outcome.offsets.back());
+    return text + ", failure " + std::to_string(outcome.failure);
 }
 
-// Keys that the records of the input hold, and one made of its first bytes:
-// a part of the title and of the artist of one of the records.
-std::vector<std::pair<tunario::RecordField, std::string>> SearchKeys(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::pair<tunario::RecordField, std::string>> keys;
-    const std::string head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 3));
-    if (!head.empty()) {
-        keys.emplace_back(tunario::RecordField::Artist, tunario::UpperCaseAZ(head));
-        keys.emplace_back(tunario::RecordField::Title, tunario::UpperCaseAZ(head));
-    }
-    HitsFile file;
-    file.bufferSize = std::max(size + 1, std::size_t{1} << 16);
-    try {
-        Open(file, gPath.c_str());
-        HitRecord r;
-        for (std::size_t n = 0; n <= size % 7 && !AtEnd(file); ++n) ReadFields(file, r);
-        const auto part = [&](const std::string& text) {
-            const std::size_t length = std::min<std::size_t>(text.size(), 1 + size % 5);
-            return tunario::UpperCaseAZ(text.substr((text.size() - length) / 2, length));
-        };
-        if (!r.title.empty()) keys.emplace_back(tunario::RecordField::Title, part(r.title));
-        if (!r.artist.empty()) keys.emplace_back(tunario::RecordField::Artist, part(r.artist));
-        if (!r.date.empty()) keys.emplace_back(tunario::RecordField::Date, part(r.date));
-    } catch (const ProgramEnd&) {
-    }
-    CloseAll(file);
-    return keys;
-}
-
-void Expect(const Outcome& outcome, const Outcome& expected, const char* what, std::size_t bufferSize) {
+void Expect(const Outcome& outcome, const Outcome& expected, const std::string& what, std::size_t bufferSize) {
     if (outcome == expected) return;
-    std::fprintf(stderr, "%s with a buffer of %zu bytes reads differently from the reference\n", what,
-                 bufferSize);
-    std::abort();
+    tunario::fuzz::Mismatch(what + " with a buffer of " + std::to_string(bufferSize) + " bytes reads " +
+                            Describe(outcome) + "\nwhere it should read " + Describe(expected));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    WriteFixture(data, size);
+    gPath = tunario::fuzz::WriteFixture(data, size);
     const Outcome expected =
         tunario::reference::Reader(std::string_view(reinterpret_cast<const char*>(data), size)).ReadAll();
     // A buffer larger than any input reads it in one go, as the program's own
@@ -234,28 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
         tunario::UseScanKernel(kernel);
         for (std::size_t bufferSize : {whole, std::size_t{7}, std::size_t{64}, small}) {
-            Expect(ReadAll(bufferSize, Path::kEveryRecord), expected, tunario::ScanKernelName(kernel), bufferSize);
+            Expect(ReadAll(bufferSize, Path::kEveryRecord), expected,
+                   std::string("the record scan with the ") + tunario::ScanKernelName(kernel) + " kernel", bufferSize);
         }
         Expect(ReadAll(whole, Path::kEveryOther), expected, "reading only the wanted records", whole);
     }
     for (std::size_t bufferSize : {whole, small}) {
         Expect(ReadAll(bufferSize, Path::kFieldsOnly), expected, "the field-by-field reader", bufferSize);
     }
-    for (const auto& [field, key] : SearchKeys(data, size)) {
-        const Outcome listed = Search(whole, field, key, false);
+    for (const tunario::fuzz::FuzzSearch& search : tunario::fuzz::Searches(gPath, data, size)) {
+        const Outcome listed = Search(whole, search, false);
         for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
             tunario::UseScanKernel(kernel);
             for (std::size_t bufferSize : {whole, std::size_t{200}}) {
-                Expect(Search(bufferSize, field, key, true), listed, "a text search", bufferSize);
-            }
-        }
-    }
-    for (const std::pair<int, int>& range : WeeksRanges(data, size)) {
-        const Outcome listed = Search(whole, range, false);
-        for (tunario::ScanKernel kernel : tunario::RunnableScanKernels()) {
-            tunario::UseScanKernel(kernel);
-            for (std::size_t bufferSize : {whole, std::size_t{200}}) {
-                Expect(Search(bufferSize, range, true), listed, "a weeks search", bufferSize);
+                Expect(Search(bufferSize, search, true), listed,
+                       search.name + " with the " + tunario::ScanKernelName(kernel) + " kernel", bufferSize);
             }
         }
     }

@@ -10,6 +10,7 @@
 
 #include "console/failure.h"
 #include "console/number_text.h"
+#include "reader/hits_file.h"
 
 namespace tunario::reference {
 
@@ -75,7 +76,7 @@ private:
     // Adds the byte just fetched to a field's bytes; one more than the
     // longest text fails, with the reading stopped at that byte.
     void Add(std::string& collected, int byte) {
-        if (collected.size() == 32767) {
+        if (collected.size() == kLongestFieldText) {
             StepBack();
             Fail(kOutOfStringSpace);
         }

@@ -160,6 +160,8 @@ TEST(RecordScanTest, TakesTheSimpleShapesInOnePass) {
          "d|0|t|a|s|x", 28},
         {"quotes inside an unquoted field", "d,1,The Happy Organ,Dave \"Baby\" Cortez,s,x\r\n",
          "d|1|The Happy Organ|Dave \"Baby\" Cortez|s|x", 44},
+        {"a record of the longest length scanned", testing::RecordOfLength(kLongestScannedRecord) + "next",
+         "d|1|t|a|s|" + std::string(kLongestScannedRecord - 12, 'x'), kLongestScannedRecord},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +190,7 @@ TEST(RecordScanTest, LeavesOtherShapesToTheFieldReader) {
         "d,1,\"t\"u,a,s,x\r\n",                           // bytes after a closing quote
         "d,1,\"t,a,s,x\r\n",                              // a quote that never closes
         "d,1,t,a,s,x\n\r\n",                              // a CR right after a dropped LF ends nothing
-        "d,1," + std::string(5000, 't') + ",a,s,x\r\n",  // a record over the scan's length
+        testing::RecordOfLength(kLongestScannedRecord + 1),  // a record over the scan's length
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));

@@ -66,12 +66,14 @@ const SkipCase kSkipCases[] = {
     {"a CR-only line end", "d,1,t,a,s,x\r", RecordField::Artist, "ZQX", true},
     {"weeks of four digits", "d,1234,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"weeks of five digits, which may overflow", "d,12345,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
-    {"empty weeks", "d,,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"empty weeks, as in a record of blank lines that may end the data", "d,,t,a,s,x\r\n", RecordField::Artist, "ZQX",
+     false},
+    {"a record of blank lines", "\r\n \r\n\t\r\n\0\r\n\r\n\r\n"_b, RecordField::Artist, "ZQX", false},
     {"a blank before the weeks", "d, 2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"a TAB before the weeks", "d,\t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"blanks around the weeks", "d , 2  ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"a TAB before the weeks, blanks after", "d,\t2 ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
-    {"blanks alone in the weeks", "d,   ,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
+    {"blanks alone in the weeks", "d,   ,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"blanks, then a TAB, before the weeks", "d,  \t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"a TAB between the digits", "d,1\t2,t,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"five digits and TABs, which may overflow", "d,\t1234,t,a,s,x\r\n", RecordField::Artist, "ZQX", false},
@@ -86,7 +88,10 @@ const SkipCase kSkipCases[] = {
     {"a NUL in the label", "d,1,t,a,s,x\0\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a NUL in the artist, which the value drops", "d,1,t,Zq\0x,s,x\r\n"_b, RecordField::Artist, "ZQX", false},
     {"a NUL in the weeks, which the number drops", "d,1\0,t,a,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
-    {"NULs in the artist, without the key's first byte", "d,1,t,a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
+    // (From its first byte, so that where the artist runs on into the next
+    // block the NULs stand in both: a key's first byte tested in a block
+    // without NULs stops the skip when the field drops bytes after it.)
+    {"NULs in the artist, without the key's first byte", "d,1,t,\0a\0b\0,s,x\r\n"_b, RecordField::Artist, "ZQX", true},
     {"two bytes a character", TwoBytesACharacter("d,1,t,a,s,x\r\n"), RecordField::Artist, "ZQX", true},
     {"two bytes a character, weeks of two digits", TwoBytesACharacter("d,12,t,a,s,x\r\n"), RecordField::Artist, "ZQX",
      true},
@@ -106,7 +111,9 @@ const SkipCase kSkipCases[] = {
     {"an LF, then a NUL before a CR, which ends the field", "d,1,t,a,s,x\n\0\r\n"_b, RecordField::Artist, "ZQX", true},
     {"a quote inside an unquoted title", "d,1,Say \"Hi\",a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a byte after a closing quote", "d,1,\"t\"u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
-    {"a record over 4 KiB", "d,1," + std::string(5000, 't') + ",a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a byte after blanks after a closing quote", "d,1,\"t\"   u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
+    {"a record of the longest length passed", testing::RecordOfLength(kLongestScannedRecord), RecordField::Artist, "ZQX", true},
+    {"a record one byte longer", testing::RecordOfLength(kLongestScannedRecord + 1), RecordField::Artist, "ZQX", false},
 };
 
 // Where the skip, run from the start of the hits file in the current
@@ -146,16 +153,21 @@ std::string RecordsPlacing(std::size_t offset, std::size_t place) {
 }
 
 TEST(RecordSkipTest, PassesWhatItCanVouchForAndStopsAtTheRest) {
+    // Each shape starting at every place of a block, so that every carry
+    // from one block to the next is taken.
     testing::ForEachCase(kSkipCases, [](const SkipCase& c) {
-        const std::string before = Repeated(kPlainRecord, 20);
         TempDirectory directory;
-        directory.Write("tunario.del", before + c.record + Repeated(kPlainRecord, 20));
-        for (const auto& [kernel, position] : SkipStops(FilterFor(c.field, c.upperKey))) {
-            SCOPED_TRACE(kernel);
-            if (c.passed) {
-                EXPECT_GT(position, before.size() + c.record.size());
-            } else {
-                EXPECT_EQ(position, before.size());
+        for (std::size_t place = 0; place < 64; ++place) {
+            SCOPED_TRACE("at " + std::to_string(place));
+            const std::string before = RecordsPlacing(0, place);
+            directory.Write("tunario.del", before + c.record + Repeated(kPlainRecord, 20));
+            for (const auto& [kernel, position] : SkipStops(FilterFor(c.field, c.upperKey))) {
+                SCOPED_TRACE(kernel);
+                if (c.passed) {
+                    EXPECT_GT(position, before.size() + c.record.size());
+                } else {
+                    EXPECT_EQ(position, before.size());
+                }
             }
         }
     });
@@ -164,8 +176,13 @@ TEST(RecordSkipTest, PassesWhatItCanVouchForAndStopsAtTheRest) {
 struct Listing {
     std::vector<std::string> records;
     int failure = 0;
+    std::uint64_t stoppedAt = 0;  // where the reading stopped
     bool operator==(const Listing&) const = default;
 };
+
+void PrintTo(const Listing& listing, std::ostream* out) {
+    *out << listing.records.size() << " records, failure " << listing.failure << ", stopped at " << listing.stoppedAt;
+}
 
 // A search of the hits file in the current directory for `upperKey` in
 // `field`: with the skip and the record scan, or reading every record field
@@ -192,6 +209,7 @@ Listing Search(const KeyFilter& filter, const std::function<bool(const RecordVie
     } catch (const ProgramEnd& end) {
         listing.failure = end.number;
     }
+    listing.stoppedAt = ReadOffset(file);
     CloseAll(file);
     return listing;
 }
@@ -211,14 +229,20 @@ Listing Search(int low, int high, std::size_t bufferSize, bool skip) {
 
 TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
     // Every shape of the table in one file, between plain records, then
-    // endings that fail the reading or end the data.
+    // endings that fail the reading or end the data. (The 1Ah, which would
+    // end the data before the endings, has a file of its own.)
     std::string shapes;
-    for (const SkipCase& c : kSkipCases) shapes += Repeated(kPlainRecord, 3) + c.record;
+    for (const SkipCase& c : kSkipCases) {
+        if (c.record.find(static_cast<char>(kEndOfData)) == std::string::npos) {
+            shapes += Repeated(kPlainRecord, 3) + c.record;
+        }
+    }
     const std::string files[] = {
         shapes,
         shapes + "d,1,t,a,s",                         // cut short
         shapes + "d,99999,t,a,s,x\r\n",               // overflow
         shapes + "\r\n \r\n\0"_b,                     // a blank tail
+        shapes + Repeated("  \t\r\n\0\0\r\n"_b, 30),  // a blank tail of many records
         Repeated("d,1,t,\"Zqx, Ltd\",s,x\r\n", 300),  // every record a match
         Repeated(kPlainRecord, 2000) + "\x1A" + kPlainRecord,
         TwoBytesACharacter(Repeated(kPlainRecord, 100) + "d,12,t,The Zqx Band,s,x\r\n" + Repeated(kPlainRecord, 100)),
@@ -266,7 +290,8 @@ TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
         const std::string record = "d," + weeks + ",Zqx,a,s,x\r\n";
         TempDirectory directory;
         directory.Write("tunario.del", record);
-        const bool oneRecord = Search(RecordField::Artist, "ZQX", kHitsBufferSize, false) == Listing{};
+        const Listing listing = Search(RecordField::Artist, "ZQX", kHitsBufferSize, false);
+        const bool oneRecord = listing.records.empty() && listing.failure == 0;
         for (std::size_t weeksStart : {33, 56, 57, 58, 59, 60, 61, 62, 63}) {
             SCOPED_TRACE("weeks \"" + weeks + "\" at " + std::to_string(weeksStart));
             const std::string before = RecordsPlacing(2, weeksStart);
