@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "reader/block_shape.h"
 #include "reader/scan_index.h"
@@ -112,6 +113,9 @@ public:
 
     // 1 when it carries something from the block before, which makes the next block a rare one.
     std::uint64_t Carrying() const { return countingOn_; }
+
+    // After `Trouble`: the first bytes of the block's numbers.
+    std::uint64_t NumberStarts() const { return runStartsBefore_; }
 
     // The bytes of the block's weeks fields that stop the skip.
     template <bool kRare>
@@ -225,6 +229,59 @@ private:
     bool droppingBefore_ = false;  // the block before dropped bytes from a searched field
 };
 
+// The weeks search's test, in place of the key's: the weeks numbers that may
+// read as a value of its range, each read from its first byte. Digits, TABs
+// and NULs read as the number of the digits (NULs are dropped from a number,
+// TABs passed over), ended by a comma, a blank or a CR; a quote before the
+// first digit makes it 0, as files with every field quoted have it. Any other
+// byte (an LF, which the number keeps; a quote after a digit), or the end of
+// the data, leaves the record to the reading. `WeeksCheck` has already
+// stopped the skip at any other shape of the weeks.
+template <typename Kernel>
+class RangeCheck {
+public:
+    RangeCheck(const KeyFilter& filter, const WeeksCheck<Kernel>& weeks, const unsigned char* dataEnd)
+        : low_(filter.low), high_(filter.high), weeks_(weeks), dataEnd_(dataEnd) {}
+
+    std::uint64_t Carrying() const { return 0; }
+
+    // The first bytes of the block's numbers whose value may be wanted; after
+    // the weeks check of the same block.
+    template <bool kRare>
+    std::uint64_t Trouble(const SkipBlock& block) const {
+        std::uint64_t wanted = 0;
+        for (std::uint64_t starts = weeks_.NumberStarts(); starts != 0; starts &= starts - 1) {
+            if (MayBeWanted(block.bytes + std::countr_zero(starts))) wanted |= LowestBit(starts);
+        }
+        return wanted;
+    }
+
+private:
+    bool MayBeWanted(const unsigned char* number) const {
+        int value = 0;
+        bool digits = false;
+        for (; number != dataEnd_ && value <= 9999; ++number) {
+            const unsigned char byte = *number;
+            if (byte >= '0' && byte <= '9') {
+                value = value * 10 + (byte - '0');
+                digits = true;
+            } else if (byte == ',' || byte == ' ' || byte == '\r') {
+                break;
+            } else if (byte == '"' && !digits) {
+                value = 0;
+                break;
+            } else if (byte != '\t' && byte != '\0') {
+                return true;
+            }
+        }
+        return number == dataEnd_ || value > 9999 || (value >= low_ && value <= high_);
+    }
+
+    int low_, high_;
+    const WeeksCheck<Kernel>& weeks_;
+    const unsigned char* dataEnd_;
+};
+
 // The bytes that the grammar reads otherwise than the block's shape says: a
 // 1Ah, which ends the data; a misplaced quote; and a CR right after an LF
 // that a field drops, which ends nothing (the one exception to the LFs
@@ -255,11 +312,20 @@ private:
 // it at the start of the record that holds it.
 template <typename Kernel, RecordField kSearched>
 inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
-    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Title ||
-                  kSearched == RecordField::Artist);
+    static_assert(kSearched == RecordField::Date || kSearched == RecordField::Weeks ||
+                  kSearched == RecordField::Title || kSearched == RecordField::Artist);
     const unsigned char* const buffer = file.buffer.get();
     WeeksCheck<Kernel> weeks(buffer + file.position);
-    KeyCheck<Kernel, kSearched> key(filter);
+    using WantedCheck =
+        std::conditional_t<kSearched == RecordField::Weeks, RangeCheck<Kernel>, KeyCheck<Kernel, kSearched>>;
+    const auto wanted = [&] {
+        if constexpr (kSearched == RecordField::Weeks) {
+            return RangeCheck<Kernel>(filter, weeks, buffer + file.filled);
+        } else {
+            return KeyCheck<Kernel, kSearched>(filter);
+        }
+    };
+    WantedCheck key = wanted();
     StrayBytesCheck strays;
     constexpr std::size_t kNoEnd = ~std::size_t{0};
     std::size_t lastEnd = kNoEnd;  // the separator that ends the last record passed
@@ -290,11 +356,11 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         std::uint64_t trouble;
         if ((block.masks.controls | block.shape.strays | weeks.Carrying() | key.Carrying() | strays.Carrying()) == 0)
             [[likely]] {
-            trouble = weeks.template Trouble<false>(block) | key.template Trouble<false>(block) |
-                      strays.template Trouble<Kernel, false>(block);
+            trouble = weeks.template Trouble<false>(block);  // first: the range check reads its numbers
+            trouble |= key.template Trouble<false>(block) | strays.template Trouble<Kernel, false>(block);
         } else {
-            trouble = weeks.template Trouble<true>(block) | key.template Trouble<true>(block) |
-                      strays.template Trouble<Kernel, true>(block);
+            trouble = weeks.template Trouble<true>(block);
+            trouble |= key.template Trouble<true>(block) | strays.template Trouble<Kernel, true>(block);
         }
         std::uint64_t recordEnds = block.ending[5];
         if (trouble != 0) recordEnds &= BitsBelow(static_cast<std::size_t>(std::countr_zero(trouble)));
@@ -311,6 +377,8 @@ template <typename Kernel>
     switch (filter.field) {
     case RecordField::Date:
         return SkipWith<Kernel, RecordField::Date>(file, filter);
+    case RecordField::Weeks:
+        return SkipWith<Kernel, RecordField::Weeks>(file, filter);
     case RecordField::Title:
         return SkipWith<Kernel, RecordField::Title>(file, filter);
     default:
@@ -356,6 +424,8 @@ ByteTest KeyByteTest(std::string_view upperKey, std::size_t offset) {
 }
 
 }  // namespace
+
+KeyFilter FilterForWeeks(int low, int high) { return {RecordField::Weeks, {}, low, high}; }
 
 KeyFilter FilterFor(RecordField field, std::string_view upperKey) {
     KeyFilter filter{field, {}};

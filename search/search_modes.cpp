@@ -126,8 +126,10 @@ void WeeksSearch(TextConsole& console, SearchSession& session) {
     const std::int16_t low = WeekRangeField(console, kInputRow, kInputColumn, 1, 99, 2);
     const std::int16_t high = WeekRangeField(console, kInputRow, kSecondWeekColumn, low, 99, 2);
     session.caption = std::string(kCaptionStart) + NumberText(low) + " through " + NumberText(high) + " weeks";
-    ListMatches(console, session,
-                [&](const RecordView& record) { return record.weeks >= low && record.weeks <= high; });
+    const KeyFilter filter = FilterForWeeks(low, high);
+    ListMatches(
+        console, session, [&](const RecordView& record) { return record.weeks >= low && record.weeks <= high; },
+        &filter);
 }
 
 }  // namespace tunario

@@ -60,6 +60,12 @@ FuzzSearch TextSearch(RecordField field, const std::string& upperKey) {
             }};
 }
 
+// A weeks search for the values from `low` to `high`.
+FuzzSearch WeeksSearch(int low, int high) {
+    return {"a weeks search from " + std::to_string(low) + " to " + std::to_string(high), FilterForWeeks(low, high),
+            [low, high](const RecordView& view) { return view.weeks >= low && view.weeks <= high; }};
+}
+
 }  // namespace
 
 std::vector<FuzzSearch> Searches(const char* path, const std::uint8_t* data, std::size_t size) {
@@ -86,6 +92,12 @@ std::vector<FuzzSearch> Searches(const char* path, const std::uint8_t* data, std
     CloseAll(file);
     std::vector<FuzzSearch> searches;
     for (const auto& [field, upperKey] : keys) searches.push_back(TextSearch(field, upperKey));
+    searches.push_back(WeeksSearch(1, 99));
+    if (size >= 2) {
+        const int low = 1 + data[0] % 99;
+        searches.push_back(WeeksSearch(low, low));
+        searches.push_back(WeeksSearch(low, std::max(low, data[1] % 100)));
+    }
     return searches;
 }
 

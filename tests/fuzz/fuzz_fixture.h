@@ -30,7 +30,8 @@ struct FuzzSearch {
 // Text searches for keys that the records of the input hold, and for one
 // made of its first bytes: a part of the title, of the artist and of the
 // date (which the year search's skip looks at) of one of the records,
-// upper-cased.
+// upper-cased; and weeks searches for every value and for ranges drawn from
+// the input's first bytes.
 std::vector<FuzzSearch> Searches(const char* path, const std::uint8_t* data, std::size_t size);
 
 // Reports on standard error that `what` reads otherwise than it should, then

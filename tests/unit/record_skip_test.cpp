@@ -4,6 +4,7 @@
 // ends with the failure, that reading every record field by field gives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,11 +187,8 @@ void PrintTo(const Listing& listing, std::ostream* out) {
 // A search of the hits file in the current directory for `upperKey` in
 // `field`: with the skip and the record scan, or reading every record field
 // by field.
-Listing Search(RecordField field, const std::string& upperKey, std::size_t bufferSize, bool skip) {
-    const auto matches = [&](const RecordView& view) {
-        return ContainsUpperCased(FieldOf(view, field), upperKey);
-    };
-    const KeyFilter filter = FilterFor(field, upperKey);
+Listing Search(const KeyFilter& filter, const std::function<bool(const RecordView&)>& matches,
+               std::size_t bufferSize, bool skip) {
     Listing listing;
     HitsFile file;
     file.bufferSize = bufferSize;
@@ -214,6 +212,19 @@ Listing Search(RecordField field, const std::string& upperKey, std::size_t buffe
     listing.stoppedAt = ReadOffset(file);
     CloseAll(file);
     return listing;
+}
+
+Listing Search(RecordField field, const std::string& upperKey, std::size_t bufferSize, bool skip) {
+    return Search(
+        FilterFor(field, upperKey),
+        [&](const RecordView& view) { return ContainsUpperCased(FieldOf(view, field), upperKey); }, bufferSize, skip);
+}
+
+// A weeks search for the values from `low` to `high`.
+Listing Search(int low, int high, std::size_t bufferSize, bool skip) {
+    return Search(
+        FilterForWeeks(low, high), [&](const RecordView& view) { return view.weeks >= low && view.weeks <= high; },
+        bufferSize, skip);
 }
 
 TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
@@ -329,6 +340,34 @@ TEST(RecordSkipTest, StopsAtTheYearInADateAtAnyPlaceInABlock) {
             for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Date, key))) {
                 SCOPED_TRACE(kernel);
                 EXPECT_EQ(position, before.size());
+            }
+        }
+    }
+}
+
+TEST(RecordSkipTest, WeeksSearchesListWhatTheFieldReaderLists) {
+    // Every weeks field of up to four bytes of digits, blanks, TABs, quotes,
+    // NULs and LFs, starting at the middle of a block and at each place that
+    // splits it across two, searched for ranges that hold its value, border
+    // it and miss it.
+    std::vector<std::string> weeksFields{""};
+    for (std::size_t from = 0; weeksFields[from].size() < 4; ++from) {
+        for (char byte : {'9', '1', ' ', '\t', '"', '\0', '\n'}) weeksFields.push_back(weeksFields[from] + byte);
+    }
+    const std::pair<int, int> ranges[] = {{1, 99}, {9, 9}, {19, 19}, {91, 99}, {1, 8}, {10, 18}, {1000, 9999}};
+    for (const std::string& weeks : weeksFields) {
+        const std::string record = "d," + weeks + ",t,a,s,x\r\n";
+        for (std::size_t weeksStart : {33, 60, 61, 62, 63}) {
+            SCOPED_TRACE(::testing::PrintToString(weeks) + " at " + std::to_string(weeksStart));
+            TempDirectory directory;
+            directory.Write("tunario.del", RecordsPlacing(2, weeksStart) + record + Repeated(kPlainRecord, 3));
+            for (const auto& [low, high] : ranges) {
+                const Listing expected = Search(low, high, kHitsBufferSize, false);
+                for (ScanKernel kernel : RunnableScanKernels()) {
+                    const testing::ScanKernelInUse inUse(kernel);
+                    EXPECT_EQ(Search(low, high, kHitsBufferSize, true), expected)
+                        << ScanKernelName(kernel) << ", " << low << " to " << high;
+                }
             }
         }
     }
