@@ -258,6 +258,23 @@ public:
 
 private:
     bool MayBeWanted(const unsigned char* number) const {
+        // Most numbers are one or two digits and a comma: read without a
+        // branch that the number of digits would make hard to foresee.
+        if (dataEnd_ - number >= 3) [[likely]] {
+            const auto digit = [](unsigned char byte) { return static_cast<unsigned char>(byte - '0') <= 9; };
+            const auto ends = [](unsigned char byte) { return byte == ',' || byte == ' ' || byte == '\r'; };
+            const bool one = digit(number[0]) && ends(number[1]);
+            const bool two = digit(number[0]) && digit(number[1]) && ends(number[2]);
+            if (one || two) {
+                const int first = number[0] - '0';
+                const int value = two ? first * 10 + (number[1] - '0') : first;
+                return value >= low_ && value <= high_;
+            }
+        }
+        return MayBeWantedByteByByte(number);
+    }
+
+    bool MayBeWantedByteByByte(const unsigned char* number) const {
         int value = 0;
         bool digits = false;
         for (; number != dataEnd_ && value <= 9999; ++number) {
