@@ -139,7 +139,9 @@ Stop CollectUnquoted(HitsFile& file, std::string& text) {
 
 // The value of an unquoted text field from its collected bytes: leading
 // blanks, TABs and LFs dropped; then either the bytes after a quote up to the
-// next quote, or the rest without its trailing blanks.
+// next quote, or the rest without its trailing blanks. The record scan
+// gives the same value as `TidyText` and `CleanText` (ARCHITECTURE.md, the
+// grammar's rules: "A text's value").
 void TrimText(std::string& text) {
     std::size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {

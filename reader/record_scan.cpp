@@ -90,7 +90,8 @@ FieldMasks MaskField(const unsigned char* field, std::size_t length) {
 // text the LFs, taken out, in `store`, with kShortText bytes to spare after
 // it; for an unquoted text the blanks and TABs that then lead and the
 // blanks that trail are dropped too. False for an unquoted text that then
-// starts with a quote (the grammar reads that one differently).
+// starts with a quote (the grammar reads that one differently). The value is
+// `TrimText`'s (ARCHITECTURE.md, the grammar's rules: "A text's value").
 bool CleanText(const unsigned char* from, const unsigned char* to, bool quoted, std::string& store,
                std::string_view& value) {
     // Every byte is written and the end moves on only past those kept: no

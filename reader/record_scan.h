@@ -41,8 +41,9 @@ inline std::string_view ScannedText(const unsigned char* from, const unsigned ch
 // did not mark, `end` its separator: the blanks before it are skipped; a
 // quote then opens it, and its closing quote is the last byte before the
 // blanks at its end; otherwise the leading blanks and TABs and the trailing
-// blanks are dropped. (An unmarked field holds no other quote.) The loops
-// run the same number of times in most records of a file.
+// blanks are dropped. (An unmarked field holds no other quote.) The value is
+// `TrimText`'s (ARCHITECTURE.md, the grammar's rules: "A text's value"). The
+// loops run the same number of times in most records of a file.
 inline std::string_view TidyText(const unsigned char* buffer, std::size_t start, std::size_t end) {
     while (buffer[start] == ' ') ++start;
     if (buffer[start] == '"') {
