@@ -3,6 +3,8 @@
 // quotes. Worked out from the block's masks and what carries over from the
 // block before, the same way for the scan index, which lists the fields, and
 // for the record skip, which passes records over without listing them.
+// The rules of the grammar named here are those of the table in
+// ARCHITECTURE.md.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,9 @@ struct BlockShape {
     std::uint64_t afterClosers;  // the first byte other than a blank after each closing quote
 };
 
+// Rule "Field ends": a comma or a CR outside quotes ends a field, and an LF
+// right after that CR belongs to it; every quote is taken where the simple
+// shapes put it (`MisplacedQuotes` finds where that may be wrong).
 template <typename Kernel>
 inline BlockShape ShapeOf(const BlockMasks& masks, ShapeCarries& before) {
     BlockShape shape;
@@ -50,16 +55,16 @@ inline BlockShape ShapeOf(const BlockMasks& masks, ShapeCarries& before) {
 }
 
 // Quotes that may make the grammar part the fields otherwise than the shape
-// says: a quote outside quotes other than a field's first byte after blanks
-// (only that one opens a quoted text), and anything but blanks after a
-// closing quote (it starts the next field).
+// says (rule "Quotes"): a quote outside quotes other than a field's first
+// byte after blanks (only that one opens a quoted text), and anything but
+// blanks after a closing quote (it starts the next field).
 inline std::uint64_t MisplacedQuotes(const BlockMasks& masks, const BlockShape& shape) {
     return (masks.quotes & shape.inside & ~shape.firstBytes) | (shape.afterClosers & ~shape.separators);
 }
 
-// The misplaced quotes, and the LFs that fields drop (a CR right after one
-// ends nothing). NULs and 1Ah are not among them: the kernels find those as
-// controls.
+// The misplaced quotes, and the LFs that fields drop, as a CR right after
+// one ends nothing (rule "CR after a dropped LF"). NULs and 1Ah are not
+// among them: the kernels find those as controls.
 inline std::uint64_t DoubtfulBytes(const BlockMasks& masks, const BlockShape& shape) {
     return shape.strays | MisplacedQuotes(masks, shape);
 }

@@ -12,14 +12,14 @@ inline constexpr int kEnd = -1;  // what a fetch gives at the end of the data
 bool Refill(HitsFile& file);
 
 // The end flag is set at `position`: no byte is fetched again, not even the
-// rest of the buffer after a 1Ah. A 1Ah stays the next byte, so that
-// `ReadOffset` tells where the data ended.
+// rest of the buffer after a 1Ah (rule "1Ah"). A 1Ah stays the next byte, so
+// that `ReadOffset` tells where the data ended.
 inline void SeeEnd(HitsFile& file) {
     file.endSeen = true;
     file.filled = file.position;
 }
 
-// One byte, or kEnd at the end of the data (a 1Ah byte is the end).
+// One byte, or kEnd at the end of the data (rule "1Ah": a 1Ah byte is the end).
 inline int Fetch(HitsFile& file) {
     if (file.position == file.filled && !Refill(file)) return kEnd;
     const unsigned char byte = file.buffer[file.position];

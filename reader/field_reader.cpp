@@ -1,11 +1,13 @@
 #include "reader/field_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "console/failure.h"
 #include "console/number_text.h"
 #include "reader/byte_fetch.h"
 #include "reader/byte_scan.h"
+#include "reader/text_edges.h"
 
 namespace tunario {
 
@@ -14,9 +16,10 @@ namespace {
 // How the collection of a field's bytes stopped.
 enum class Stop { Comma, CarriageReturn, Blank, End };
 
-// Adds [from, to), bytes of the buffer, to a field's collected text. A text
-// that would grow past the length limit fails with the reading stopped at
-// the first byte that does not fit, wherever the buffer happens to end.
+// Adds [from, to), bytes of the buffer, to a field's collected text.
+// Rule "Field limit" (ARCHITECTURE.md): a text that would grow past the
+// limit fails with the reading stopped at the first byte that does not fit,
+// wherever the buffer happens to end.
 inline void Collect(HitsFile& file, std::string& text, const unsigned char* from, const unsigned char* to) {
     const auto count = static_cast<std::size_t>(to - from);
     if (count == 0) return;
@@ -38,7 +41,8 @@ int FirstByte(HitsFile& file) {
     return byte;
 }
 
-// After a CR that ended a field: an LF directly after it belongs to it.
+// After a CR that ended a field: an LF directly after it belongs to it
+// (rule "Field ends").
 void FinishLine(HitsFile& file) {
     const int byte = Fetch(file);
     if (byte != '\n' && byte != kEnd) StepBack(file);
@@ -46,7 +50,7 @@ void FinishLine(HitsFile& file) {
 
 // After a closing quote, a blank that ended a number, or the end of the data:
 // blanks are skipped, then a comma or a line end closes the field; any other
-// byte starts the next field.
+// byte starts the next field (rule "Quotes", and for a number rule "Weeks").
 void FinishAfterValue(HitsFile& file) {
     int byte;
     do {
@@ -69,7 +73,8 @@ inline void SkipNulRun(HitsFile& file) {
 }
 
 // The bytes between the quotes of a quoted field (the opening quote already
-// fetched), NULs dropped. The end of the data also ends the collection.
+// fetched), NULs dropped (rule "Dropped bytes"). The end of the data, a 1Ah
+// among them (rule "1Ah"), also ends the collection.
 void CollectQuoted(HitsFile& file, std::string& text) {
     for (;;) {
         if (file.position == file.filled && !Refill(file)) return;
@@ -89,9 +94,11 @@ void CollectQuoted(HitsFile& file, std::string& text) {
     }
 }
 
-// The bytes of an unquoted field up to its terminator: comma or CR, and for
-// a number also the blank. NULs are dropped; an LF is dropped from a text and
-// kept in a number, and a CR directly after LFs is dropped and ends nothing.
+// The bytes of an unquoted field up to its terminator: comma or CR
+// (rule "Field ends"), and for a number also the blank (rule "Weeks"). NULs
+// are dropped; an LF is dropped from a text and kept in a number
+// (rule "Dropped bytes"), and a CR directly after LFs is dropped and ends
+// nothing (rule "CR after a dropped LF"). A 1Ah ends the data (rule "1Ah").
 template <bool kNumber>
 Stop CollectUnquoted(HitsFile& file, std::string& text) {
     bool afterLineFeed = false;
@@ -137,48 +144,45 @@ Stop CollectUnquoted(HitsFile& file, std::string& text) {
     }
 }
 
-// The value of an unquoted text field from its collected bytes: leading
-// blanks, TABs and LFs dropped; then either the bytes after a quote up to the
-// next quote, or the rest without its trailing blanks. The record scan
-// gives the same value as `TidyText` and `CleanText` (ARCHITECTURE.md, the
-// grammar's rules: "A text's value").
+// The value of an unquoted text field from its collected bytes (its NULs and
+// LFs already dropped): rule "A text's value" in ARCHITECTURE.md. The edges go
+// as the record scan drops them (text_edges.h). A quote after the leading
+// blanks and TABs gives the bytes up to the next quote, or to the end, blanks
+// and all; it can only follow TABs or dropped bytes here (a quote first after
+// blanks opens a quoted field), and the scan leaves such a text to this reader.
 void TrimText(std::string& text) {
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
-        ++start;
-    }
-    std::size_t end = text.size();
-    if (start < end && text[start] == '"') {
-        ++start;
-        const std::size_t quote = text.find('"', start);
-        if (quote != std::string::npos) end = quote;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* from = PastLeadingBlanks(begin);
+    const char* to;
+    if (from != end && *from == '"') {
+        ++from;
+        to = std::find(from, end, '"');
     } else {
-        while (end > start && text[end - 1] == ' ') --end;
+        to = BeforeTrailingBlanks(from, end);
     }
-    text.erase(end);
-    text.erase(0, start);
+    text.erase(static_cast<std::size_t>(to - begin));
+    text.erase(0, static_cast<std::size_t>(from - begin));
 }
 
 void ReadTextField(HitsFile& file, std::string& text) {
     text.clear();
+    // Rule "Quotes": a quote opens a text only as its first byte after blanks.
     if (FirstByte(file) == '"') {
         CollectQuoted(file, text);
         FinishAfterValue(file);
         return;
     }
     StepBack(file);
-    switch (CollectUnquoted<false>(file, text)) {
-    case Stop::CarriageReturn:
-        FinishLine(file);
-        break;
-    case Stop::Comma:
-    case Stop::Blank:
-    case Stop::End:
-        break;
-    }
+    // A text stops at a comma, a CR or the end, never at a blank.
+    if (CollectUnquoted<false>(file, text) == Stop::CarriageReturn) FinishLine(file);
     TrimText(text);
 }
 
+// Rule "Weeks": the number runs from the first byte after the blanks to a
+// comma, CR or blank, and only blanks may follow a blank; `ParseNumber`
+// converts its text, passing over TABs and LFs and stopping at a quote
+// (`"12"` reads 0); five digits may overflow.
 std::int16_t ReadNumberField(HitsFile& file) {
     FirstByte(file);
     StepBack(file);

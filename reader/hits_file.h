@@ -22,8 +22,8 @@ inline constexpr std::size_t kHitsBufferSize = 64 * 1024;
 inline constexpr unsigned char kEndOfData = 0x1A;
 
 // The longest text a field may collect; a longer one ends the program with
-// "Out of string space". (A fuzz build makes it small, so that the failure
-// is reached with short inputs.)
+// "Out of string space" (rule "Field limit" in ARCHITECTURE.md). (A fuzz
+// build makes it small, so that the failure is reached with short inputs.)
 #if defined(TUNARIO_LONGEST_FIELD_TEXT)
 inline constexpr std::size_t kLongestFieldText = TUNARIO_LONGEST_FIELD_TEXT;
 #else
@@ -78,7 +78,8 @@ bool AtEndLookingAhead(HitsFile& file);
 
 // True when the data are exhausted: at the end of the file, at a 1Ah byte,
 // or where nothing but blanks, TABs, CRs, LFs and NULs remain before either
-// (an editor's blank lines after the last record); then the end flag is set.
+// (an editor's blank lines after the last record: rule "Blank tail" in
+// ARCHITECTURE.md); then the end flag is set.
 // Consumes nothing. A search asks this once per record, so the usual answer,
 // a byte above the blank waiting in the buffer, is given here without a call.
 inline bool AtEnd(HitsFile& file) {

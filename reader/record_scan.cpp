@@ -7,6 +7,7 @@
 
 #include "reader/byte_scan.h"
 #include "reader/scan_index.h"
+#include "reader/text_edges.h"
 
 namespace tunario {
 
@@ -20,11 +21,11 @@ constexpr std::size_t kShortText = 64;
 
 static_assert(kHitsBufferPadding >= kShortText, "kShortText bytes of a text can be read from any byte of the data");
 
-// The value of the `length` (1 to 4) digits at `text`, where four bytes can
-// be read; false when they are not all digits. Weeks of one and of two
-// digits alternate at random in a file, so a branch on the length would be
-// mispredicted often: the four bytes are taken as one word instead, the
-// field's digits moved to its top and '0's put in front of them.
+// The value of the `length` (1 to 4) digits at `text`, where four bytes can be
+// read; false when they are not all digits (rule "Weeks"). Weeks of one and of
+// two digits alternate at random in a file, so a branch on the length would be
+// mispredicted often: the four bytes are taken as one word instead, the field's
+// digits moved to its top and '0's put in front of them.
 bool ParseWeekDigits(const unsigned char* text, int length, int& value) {
     // The first digit in the lowest byte (one load on a little-endian machine).
     const std::uint32_t word = std::uint32_t{text[0]} | std::uint32_t{text[1]} << 8 | std::uint32_t{text[2]} << 16 |
@@ -86,30 +87,28 @@ FieldMasks MaskField(const unsigned char* field, std::size_t length) {
     return masks;
 }
 
-// The value of the bytes [from, to) with the NULs, and for an unquoted
-// text the LFs, taken out, in `store`, with kShortText bytes to spare after
-// it; for an unquoted text the blanks and TABs that then lead and the
-// blanks that trail are dropped too. False for an unquoted text that then
-// starts with a quote (the grammar reads that one differently). The value is
-// `TrimText`'s (ARCHITECTURE.md, the grammar's rules: "A text's value").
+// The value of the bytes [from, to) with the NULs, and for an unquoted text the
+// LFs, taken out (rule "Dropped bytes"), in `store`, with kShortText bytes to
+// spare after it; for an unquoted text the blanks and TABs that then lead are
+// dropped too (rule "A text's value", text_edges.h; the caller ends the bytes
+// at one kept that is no blank, so no blank trails). False for an unquoted text
+// that then starts with a quote, which the field-by-field reader reads up to
+// the next quote.
 bool CleanText(const unsigned char* from, const unsigned char* to, bool quoted, std::string& store,
                std::string_view& value) {
     // Every byte is written and the end moves on only past those kept: no
     // branch per byte. The store only grows, so it is sized once or twice.
     const std::size_t room = static_cast<std::size_t>(to - from) + kShortText;
     if (store.size() < room) store.resize(room);
-    char* const start = store.data();
-    char* end = start;
+    const char* const start = store.data();
+    char* end = store.data();
     for (const unsigned char* byte = from; byte != to; ++byte) {
         *end = static_cast<char>(*byte);
         end += *byte != '\0' && (quoted || *byte != '\n');
     }
-    char* first = start;
-    if (!quoted) {
-        while (first != end && (*first == ' ' || *first == '\t')) ++first;
-        while (end != first && end[-1] == ' ') --end;
-        if (first != end && *first == '"') return false;
-    }
+    *end = '\0';  // ends the leading blanks and TABs, and is no quote
+    const char* const first = quoted ? start : PastLeadingBlanks(start);
+    if (*first == '"') return false;  // (a quoted text holds no quote)
     value = {first, static_cast<std::size_t>(end - first)};
     return true;
 }
@@ -119,38 +118,37 @@ bool CleanText(const unsigned char* from, const unsigned char* to, bool quoted, 
 // worked out as the field-by-field reader would; false where the field's
 // shape is not what the index took it for, or the grammar's exceptions come
 // in. A value that is not a part of the buffer as it stands (NULs dropped,
-// or LFs outside quotes) is put together in `store`.
+// or LFs outside quotes) is put together in `store`. The field holds the
+// byte that marked it, a NUL, a 1Ah, an LF or a quote: it is neither empty
+// nor all blanks.
 bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::string& store, std::string_view& value) {
     const std::size_t length = static_cast<std::size_t>(to - from);
-    // A CR right after a dropped LF ends no field.
-    if (*to == '\r' && length > 0 && to[-1] == '\n') return false;
+    // Rule "CR after a dropped LF" (ARCHITECTURE.md): it ends nothing.
+    if (*to == '\r' && to[-1] == '\n') return false;
     const FieldMasks masks = MaskField(from, length);
-    const std::uint64_t field = BitsBetween(0, length);
-    const std::uint64_t filled = field & ~masks.blanks;
-    const std::size_t first = filled == 0 ? length : static_cast<std::size_t>(std::countr_zero(filled));
-    // A 1Ah ends the data; NULs and LFs are dropped.
+    const std::uint64_t filled = BitsBetween(0, length) & ~masks.blanks;
+    const auto first = static_cast<std::size_t>(std::countr_zero(filled));
+    // Rule "1Ah": it ends the data. (Rule "Dropped bytes": NULs and LFs are
+    // dropped, below.)
     if (masks.ends != 0) return false;
+    // Rule "Quotes".
     if ((masks.quotes >> first) & 1) {
-        // Quoted: the closing quote is the next quote; after it, blanks
-        // only (the index took it so, or the separator would be elsewhere).
-        const std::uint64_t later = masks.quotes & ~BitsBetween(0, first + 1);
-        if (later == 0) return false;
-        const auto closer = static_cast<std::size_t>(std::countr_zero(later));
+        // Quoted: the closing quote is the next quote, which the index put
+        // before the separator; after it, blanks only (the index took it so,
+        // or the separator would be elsewhere). Such a field holds no LF
+        // outside its quotes and no misplaced quote: it was marked for a NUL
+        // between them.
+        const auto closer = static_cast<std::size_t>(std::countr_zero(masks.quotes & ~BitsBetween(0, first + 1)));
         if ((filled & ~BitsBetween(0, closer + 1)) != 0) return false;
-        if ((masks.dropped & BitsBetween(first + 1, closer)) != 0) {
-            return CleanText(from + first + 1, from + closer, true, store, value);
-        }
-        value = ScannedText(from + first + 1, from + closer);
-        return true;
+        return CleanText(from + first + 1, from + closer, true, store, value);
     }
     // Unquoted: its quotes are ordinary bytes, but the index took them for
     // quotes, so no comma or CR may stand between them; and a quote right
-    // after the leading blanks and TABs is the grammar's exception of a
-    // quoted part.
+    // after the leading blanks and TABs gives the bytes up to the next quote
+    // (rule "A text's value"), which the field-by-field reader works out.
     if (masks.quotes != 0 && masks.breaks != 0) return false;
-    std::size_t start = first;
-    while (start < length && (from[start] == ' ' || from[start] == '\t')) ++start;
-    if (start < length && from[start] == '"') return false;
+    const auto start = static_cast<std::size_t>(PastLeadingBlanks(from + first) - from);
+    if (from[start] == '"') return false;
     // NULs and LFs after the last byte kept (padding, say) go with the
     // trailing blanks; only those before it need the value put together.
     const std::uint64_t kept = filled & ~masks.dropped;
@@ -160,15 +158,17 @@ bool MarkedTextValue(const unsigned char* from, const unsigned char* to, std::st
     return true;
 }
 
-// The value of weeks [from, to) that start with a quote, as files with every
-// field quoted have them: a number field takes a quote as an ordinary byte,
-// and a text that starts with one reads as 0. True for digits alone between
-// the quotes and blanks alone after them; any other byte might end the
-// number elsewhere than the field, and the field-by-field reader takes it.
+// The value of weeks [from, to) that start with a quote (rule "Weeks"), as
+// files with every field quoted have them: a number field takes a quote as an
+// ordinary byte, and a text that starts with one reads as 0. True for digits
+// alone between the quotes and blanks alone after them; any other byte might
+// end the number elsewhere than the field, and the field-by-field reader takes
+// it.
 bool QuotedWeeks(const unsigned char* from, const unsigned char* to, int& value) {
+    // The separator at `to` is neither a digit nor a quote.
     ++from;
-    while (from != to && *from >= '0' && *from <= '9') ++from;
-    if (from == to || *from != '"') return false;
+    while (*from >= '0' && *from <= '9') ++from;
+    if (*from != '"') return false;
     ++from;
     while (from != to && *from == ' ') ++from;
     value = 0;
@@ -177,8 +177,10 @@ bool QuotedWeeks(const unsigned char* from, const unsigned char* to, int& value)
 
 }  // namespace
 
-// The number ends at the first blank, after which only blanks may stand;
-// the number conversion passes over the TABs.
+// Rule "Weeks" (ARCHITECTURE.md): the number ends at the first blank, after
+// which only blanks may stand; the number conversion passes over the TABs.
+// NULs and LFs, which the number would drop or keep (rule "Dropped bytes"),
+// and a 1Ah (rule "1Ah"), are declined.
 bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value) {
     const std::ptrdiff_t length = to - from;
     if (length >= 1 && length <= 4 && ParseWeekDigits(from, static_cast<int>(length), value)) return true;
@@ -198,6 +200,7 @@ bool ReadyScanIndex(HitsFile& file) {
     ScanIndex& index = file.scanIndex;
     if (index.from != file.position) RestartScanIndex(file);
     while (index.count - index.next < 6) {
+        // Rule "Field limit": the scan takes no longer record.
         if (index.stopped || index.scanned - index.from > kLongestScannedRecord) return false;
         // A fresh index takes a couple of blocks first, enough for most
         // records: in a file whose records keep going to the field-by-field

@@ -13,6 +13,7 @@
 #include "reader/hit_record.h"
 #include "reader/hits_file.h"
 #include "reader/scan_index.h"
+#include "reader/text_edges.h"
 
 namespace tunario {
 
@@ -28,31 +29,27 @@ std::optional<RecordView> ScanMarkedRecord(HitsFile& file);
 // Makes `text` the bytes of `from`, a text that `ScanRecord` has shown.
 void StoreScannedText(std::string& text, std::string_view from);
 
-// The value of the weeks field [from, to) where it is not one to four
-// digits alone: blanks, TABs and digits as the grammar reads them, or
-// digits between quotes (0); false for any other shape.
+// The value of the weeks field [from, to), `to` its separator, where it is not
+// one to four digits alone: blanks, TABs and digits as the grammar reads them,
+// or digits between quotes (0); false for any other shape.
 bool WeeksValue(const unsigned char* from, const unsigned char* to, int& value);
 
 inline std::string_view ScannedText(const unsigned char* from, const unsigned char* to) {
     return {reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from)};
 }
 
-// The value of a text field [start, end) of the buffer that the scan index
-// did not mark, `end` its separator: the blanks before it are skipped; a
-// quote then opens it, and its closing quote is the last byte before the
-// blanks at its end; otherwise the leading blanks and TABs and the trailing
-// blanks are dropped. (An unmarked field holds no other quote.) The value is
-// `TrimText`'s (ARCHITECTURE.md, the grammar's rules: "A text's value"). The
-// loops run the same number of times in most records of a file.
+// The value of a text field [start, end) of the buffer that the scan index did
+// not mark, `end` its separator (rule "A text's value" in ARCHITECTURE.md): its
+// edges trimmed (text_edges.h), and a quote that then opens it dropped with the
+// last byte, its closing quote. (In an unmarked field a quote can only stand
+// first after blanks, and a quoted text has only blanks after it.) The loops
+// run the same number of times in most records of a file.
 inline std::string_view TidyText(const unsigned char* buffer, std::size_t start, std::size_t end) {
-    while (buffer[start] == ' ') ++start;
-    if (buffer[start] == '"') {
-        while (buffer[end - 1] == ' ') --end;
-        return ScannedText(buffer + start + 1, buffer + end - 1);
-    }
-    while (buffer[start] == ' ' || buffer[start] == '\t') ++start;
-    while (end > start && buffer[end - 1] == ' ') --end;
-    return ScannedText(buffer + start, buffer + end);
+    const unsigned char* const from = PastLeadingBlanks(buffer + start);
+    const unsigned char* const to = BeforeTrailingBlanks(from, buffer + end);
+    // An empty value reads the separator here, which is no quote.
+    if (*from == '"') return ScannedText(from + 1, to - 1);
+    return ScannedText(from, to);
 }
 
 // The record just shown is taken: the reading goes on at `next`.
@@ -88,6 +85,8 @@ template <typename Use>
     // nothing is taken.
     if (last + 1 >= file.filled && (last >= file.filled || buffer[last] == '\r')) return std::nullopt;
     const std::size_t next = AfterSeparator(buffer, last);
+    // Rule "Field limit" (ARCHITECTURE.md): no field of a record this short
+    // reaches the limit; the field-by-field reader takes a longer one.
     if (next - file.position > kLongestScannedRecord) return std::nullopt;
     if (index.marked[index.markedNext] <= last) {
         const std::optional<RecordView> marked = ScanMarkedRecord(file);
@@ -100,10 +99,10 @@ template <typename Use>
     const auto after = [&](std::size_t end) { return end + 1 + (buffer[end + 1] == '\n'); };
     const std::size_t weeksStart = after(ends[0]);
     const std::size_t weeksLength = ends[1] - weeksStart;
-    // Weeks are nearly always one or two digits: worked out in a few steps,
-    // without a branch on which. The subtractions wrap around: a byte below
-    // '0' gives a digit value far above 9, and a length of 0 one far above
-    // 2, so one comparison each sends every other shape to `WeeksValue`.
+    // Rule "Weeks". They are nearly always one or two digits: worked out in a
+    // few steps, without a branch on which. The subtractions wrap around: a
+    // byte below '0' gives a digit value far above 9, and a length of 0 one far
+    // above 2, so one comparison each sends every other shape to `WeeksValue`.
     const unsigned first = buffer[weeksStart] - unsigned{'0'};
     const unsigned second = buffer[weeksStart + 1] - unsigned{'0'};
     const bool two = weeksLength == 2;
@@ -114,8 +113,9 @@ template <typename Use>
     const std::size_t starts[5] = {file.position, after(ends[1]), after(ends[2]), after(ends[3]), after(ends[4])};
     const std::size_t stops[5] = {ends[0], ends[2], ends[3], ends[4], ends[5]};
     TakeScannedRecord(file, next);
-    // Most files have no blank or TAB to drop around their values: then each
-    // value is the field, or the bytes between its quotes.
+    // Rule "A text's value". Most files have no blank or TAB to drop around
+    // their values: then each value is the field, or the bytes between its
+    // quotes.
     const bool trimmed = index.trims[index.trimsNext] <= last;
     if (trimmed) {
         while (index.trims[index.trimsNext] <= last) ++index.trimsNext;

@@ -36,7 +36,8 @@ constexpr auto kOrdinals = [] {
 }();
 
 // A block's separators sorted by the field of a record that each ends, the
-// first of them ending field `phase`.
+// first of them ending field `phase`: every field ends at one separator
+// (rule "Field ends" in ARCHITECTURE.md, as the rules named below).
 template <typename Kernel>
 inline std::array<std::uint64_t, 6> SortByField(std::uint64_t separators, unsigned phase) {
     std::array<std::uint64_t, 6> ending{};
@@ -96,16 +97,17 @@ struct SkipBlock {
     std::array<std::uint64_t, 6> ending;
 };
 
-// The weeks fields: blanks, then up to four digits, TABs, NULs and quotes,
-// then blanks. The number is read from the first byte after the blanks to the
-// next blank, and only blanks may follow it; with four digits at most it
-// cannot overflow. NULs are dropped from it. A quote in it is ordinary, and
-// the misplaced quotes leave only a first one, closed before the blanks:
-// "12" reads as 0, as files with every field quoted have it. A weeks field
-// with neither a digit nor a quote stops the skip: the record may be one of
-// blanks, TABs, line ends and NULs alone, which the end test takes for the
-// blank tail that ends the data. (The rules' table in ARCHITECTURE.md says
-// how the scan and the field-by-field reader read weeks.)
+// Rule "Weeks". The weeks fields: blanks, then up to four digits, TABs, NULs
+// and quotes, then blanks. The number is read from the first byte after the
+// blanks to the next blank, and only blanks may follow it; with four digits at
+// most it cannot overflow. NULs are dropped from it (rule "Dropped bytes"). A
+// quote in it is ordinary, and the misplaced quotes leave only a first one,
+// closed before the blanks: "12" reads as 0, as files with every field quoted
+// have it. A weeks field with neither a digit nor a quote stops the skip: the
+// record may be one of blanks, TABs, line ends and NULs alone, which the end
+// test takes for the blank tail that ends the data (rule "Blank tail"). (The
+// rules' table in ARCHITECTURE.md says how the scan and the field-by-field
+// reader read weeks.)
 template <typename Kernel>
 class WeeksCheck {
 public:
@@ -168,14 +170,15 @@ private:
     bool countingOn_ = false;            // a number whose digits are counted runs on
 };
 
-// The searched fields: the key may start where its byte tests pass. Where
-// the field holds NULs or LFs, which its value drops, the key's bytes may
-// stand further apart than the tests take them: its first byte is tested,
-// and its second on the first byte after it that is kept, where that is one
-// of the next two (in files of two bytes a character, the next but one). A
-// key that starts in the block before, in a field that runs on into this
-// one, was tested there as if nothing were dropped, which stops the skip.
-// The year search looks at the date, the field after the record before.
+// Rule "Text search" and rule "Year search". The searched fields: the key may
+// start where its byte tests pass. Where the field holds NULs or LFs, which its
+// value drops (rule "Dropped bytes"), the key's bytes may stand further apart
+// than the tests take them: its first byte is tested, and its second on the
+// first byte after it that is kept, where that is one of the next two (in files
+// of two bytes a character, the next but one). A key that starts in the block
+// before, in a field that runs on into this one, was tested there as if nothing
+// were dropped, which stops the skip. The year search looks at the date, the
+// field after the record before.
 template <typename Kernel, RecordField kSearched>
 class KeyCheck {
     static constexpr auto kField = static_cast<unsigned>(kSearched);
@@ -229,14 +232,14 @@ private:
     bool droppingBefore_ = false;  // the block before dropped bytes from a searched field
 };
 
-// The weeks search's test, in place of the key's: the weeks numbers that may
-// read as a value of its range, each read from its first byte. Digits, TABs
-// and NULs read as the number of the digits (NULs are dropped from a number,
-// TABs passed over), ended by a comma, a blank or a CR; a quote before the
-// first digit makes it 0, as files with every field quoted have it. Any other
-// byte (an LF, which the number keeps; a quote after a digit), or the end of
-// the data, leaves the record to the reading. `WeeksCheck` has already
-// stopped the skip at any other shape of the weeks.
+// Rule "Weeks search". The weeks search's test, in place of the key's: the
+// weeks numbers that may read as a value of its range, each read from its first
+// byte. Digits, TABs and NULs read as the number of the digits (NULs are
+// dropped from a number, TABs passed over), ended by a comma, a blank or a CR;
+// a quote before the first digit makes it 0, as files with every field quoted
+// have it. Any other byte (an LF, which the number keeps; a quote after a
+// digit), or the end of the data, leaves the record to the reading.
+// `WeeksCheck` has already stopped the skip at any other shape of the weeks.
 template <typename Kernel>
 class RangeCheck {
 public:
@@ -300,9 +303,10 @@ private:
 };
 
 // The bytes that the grammar reads otherwise than the block's shape says: a
-// 1Ah, which ends the data; a misplaced quote; and a CR right after an LF
-// that a field drops, which ends nothing (the one exception to the LFs
-// outside quotes, which are otherwise dropped and part nothing).
+// 1Ah, which ends the data (rule "1Ah"); a misplaced quote (rule "Quotes");
+// and a CR right after an LF that a field drops, which ends nothing
+// (rule "CR after a dropped LF": the one exception to the LFs outside
+// quotes, which are otherwise dropped and part nothing).
 class StrayBytesCheck {
 public:
     // 1 when it carries something from the block before, which makes the next block a rare one.
@@ -356,8 +360,9 @@ inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
         block.masks = Kernel::Scan(block.bytes);
         block.shape = ShapeOf<Kernel>(block.masks, before);
         block.ending = SortByField<Kernel>(block.shape.separators, phase);
-        // Longer records are left to the usual reading. Only the first record
-        // that ends in a block can be too long: the others start in it.
+        // Longer records are left to the usual reading (rule "Field limit").
+        // Only the first record that ends in a block can be too long: the
+        // others start in it.
         if (base + kBlock + 1 - (lastEnd == kNoEnd ? file.position : lastEnd + 1) > kLongestScannedRecord)
             [[unlikely]] {
             const std::size_t recordStart = lastEnd == kNoEnd ? file.position : AfterSeparator(buffer, lastEnd);

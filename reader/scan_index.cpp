@@ -45,14 +45,16 @@ inline void IndexBlock(ShapeCarries& before, bool& markBefore, const unsigned ch
     const BlockMasks masks = Kernel::Scan(buffer + base);
     const std::uint64_t blanksBefore = before.blanks;
     const BlockShape shape = ShapeOf<Kernel>(masks, before);
-    // A field is marked for a closer look when it holds a NUL, a 1Ah or a
-    // byte that may part the fields otherwise. The marks are carried up to
-    // the field's separator by an addition.
+    // A field is marked for a closer look when it holds a NUL
+    // (rule "Dropped bytes"), a 1Ah (rule "1Ah") or a byte that may part the
+    // fields otherwise (rule "Quotes", rule "CR after a dropped LF"; all in
+    // ARCHITECTURE.md). The marks are carried up to the field's separator by
+    // an addition.
     const std::uint64_t marks = masks.controls | DoubtfulBytes(masks, shape);
     std::uint64_t carried;
     markBefore = AddWithCarry(marks, ~shape.separators, markBefore, carried);
-    // Blanks and TABs to drop around a value: at the start of a field, and
-    // blanks right before a separator.
+    // Blanks and TABs to drop around a value (rule "A text's value"): at the
+    // start of a field, and blanks right before a separator.
     const std::uint64_t trims = (((masks.blanks | masks.tabs) & shape.starts & ~(shape.separators | shape.lineEnds)) |
                                  (FollowingBytes(masks.blanks, blanksBefore) & shape.separators)) &
                                 valid;

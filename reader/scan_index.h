@@ -53,7 +53,8 @@ struct ScanIndex {
 };
 
 // Where the field after the separator at `end` of `buffer` starts: after
-// it and, for a CR, after the LF that follows it.
+// it and, for a CR, after the LF that follows it (rule "Field ends" in
+// ARCHITECTURE.md).
 inline std::size_t AfterSeparator(const unsigned char* buffer, std::size_t end) {
     return end + 1 + (buffer[end] == '\r' && buffer[end + 1] == '\n');
 }

@@ -25,7 +25,8 @@ inline FoldedByte Folded(unsigned char upperKeyByte) {
 std::string UpperCaseAZ(std::string_view text);
 
 // True when `upperKey` (already upper-cased) occurs in `text` once a to z of
-// `text` are read as A to Z. An empty key occurs in every text.
+// `text` are read as A to Z (rule "Text search" in ARCHITECTURE.md). An
+// empty key occurs in every text.
 bool ContainsUpperCased(std::string_view text, std::string_view upperKey);
 
 }  // namespace tunario

@@ -66,7 +66,7 @@ void ListMatches(TextConsole& console, SearchSession& session, Match matches, co
 }
 
 // The artist and title searches: the typed text upper-cased must occur in the
-// upper-cased field.
+// upper-cased field (rule "Text search" in ARCHITECTURE.md).
 void TextSearch(TextConsole& console, SearchSession& session, std::string_view promptLine,
                 std::string_view RecordView::*field, RecordField searched) {
     BeginSearch(console, session, promptLine);
@@ -112,8 +112,9 @@ void YearSearch(TextConsole& console, SearchSession& session) {
     ListMatches(
         console, session,
         [&](const RecordView& record) {
-            // The original formed its four-digit years with "19" alone: 1985
-            // finds '85, 2005 finds nothing, and 19 also finds an empty date.
+            // Rule "Year search" (ARCHITECTURE.md). The original formed its
+            // four-digit years with "19" alone: 1985 finds '85, 2005 finds
+            // nothing, and 19 also finds an empty date.
             const std::string_view tail = LastTwo(record.date);
             const std::string_view year = typed;
             return year == tail || (year.starts_with("19") && year.substr(2) == tail);
@@ -127,6 +128,7 @@ void WeeksSearch(TextConsole& console, SearchSession& session) {
     const std::int16_t high = WeekRangeField(console, kInputRow, kSecondWeekColumn, low, 99, 2);
     session.caption = std::string(kCaptionStart) + NumberText(low) + " through " + NumberText(high) + " weeks";
     const KeyFilter filter = FilterForWeeks(low, high);
+    // Rule "Weeks search" (ARCHITECTURE.md).
     ListMatches(
         console, session, [&](const RecordView& record) { return record.weeks >= low && record.weeks <= high; },
         &filter);

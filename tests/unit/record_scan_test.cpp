@@ -201,6 +201,46 @@ TEST(RecordScanTest, LeavesOtherShapesToTheFieldReader) {
     }
 }
 
+// A text's value from every shape of its edges: the field-by-field reader
+// gives the value, and the scan gives the same where it takes the record
+// (unmarked fields, and fields marked for a NUL, an LF or a quote) and
+// declines where only the field-by-field reader knows the shape.
+TEST(RecordScanTest, TextValuesAsTheFieldReaderGivesThem) {
+    struct Case {
+        std::string field;
+        std::string value;
+        bool scanned;
+    };
+    const Case cases[] = {
+        {"  a b  ", "a b", true},                  // blanks around
+        {"\t a\t ", "a\t", true},                  // TABs lead, and stay at the end
+        {" \"q \" ", "q ", true},                  // a quoted text and blanks around it
+        {"\0 \ta "_b, "a", true},                  // blanks and TABs that lead once a NUL is dropped
+        {"\0\t"_b, "", true},                      // nothing but a TAB once a NUL is dropped
+        {" \"q\0r\" "_b, "qr", true},              // a NUL between quotes
+        {" a\n b\n", "a b", true},                 // LFs that an unquoted text drops
+        {"a \"b\" c", "a \"b\" c", true},          // quotes inside an unquoted text
+        {"\t\"q\" x", "q", false},                 // a quote after a TAB
+        {"\0\"q\" x"_b, "q", false},               // a quote after a dropped NUL
+        {"\n\"q\" x", "q", false},                 // a quote after a dropped LF
+        {"\t\"q  ", "q  ", false},                 // a quote that no quote closes keeps its blanks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.field));
+        const std::string bytes = "d,1," + c.field + ",a,s,x\r\n";
+        TempDirectory directory;
+        directory.Write("tunario.del", bytes);
+        HitsFile file;
+        Open(file);
+        HitRecord record;
+        ReadFields(file, record);
+        EXPECT_EQ(record.title, c.value);
+        for (const Scanned& scanned : ScanOnce(bytes)) {
+            EXPECT_EQ(scanned.record, c.scanned ? "d|1|" + c.value + "|a|s|x" : "");
+        }
+    }
+}
+
 // Records of every shape the grammar knows, a few at a time: fields from a
 // list of shapes, separated by commas and every kind of line end, with
 // blank tails and 1Ahs now and then.
