@@ -455,6 +455,7 @@ TEST(HitsFileTest, OpenFailures) {
     // A directory on the way that does not exist: the path, not the file, is missing.
     EXPECT_EQ(OpenFailure("absent/tunario.del"), kPathNotFound);
     EXPECT_EQ(OpenFailure("absent/deeper/tunario.del"), kPathNotFound);
+    EXPECT_EQ(OpenFailure("/absent-tunario.del"), kFileNotFound);  // the root directory is there
     EXPECT_EQ(OpenFailure((directory.path() + "/absent.del").c_str()), kFileNotFound);
     EXPECT_EQ(OpenFailure("tunario.del"), 0);
 
