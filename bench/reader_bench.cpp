@@ -4,7 +4,7 @@
 // memory of a process that runs one search, for a large and a small file.
 //
 //   reader_bench [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR]
-//                [--like FILE] [--sample FILE] [--kernel NAME] [--keep]
+//                [--like FILE] [--sample FILE] [--kernel NAME] [--key KEY] [--keep]
 //   reader_bench --write PATH [--form NAME] [--megabytes N] [--sample FILE]
 //
 // Each form (bench/hits_forms.h; "shipped" by default) is written to
@@ -14,6 +14,8 @@
 // the file, for bench/compare, and prints the number of records. --kernel
 // makes the record scan compute its masks with the named kernel (portable,
 // sse2, avx2, avx512, neon) instead of the fastest this processor runs.
+// --key searches the artists for KEY (ASCII) instead of "zqxjwv", which no
+// artist of the sample holds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,7 +45,8 @@ namespace {
 using tunario::HitRecord;
 using tunario::HitsFile;
 
-constexpr char kMissingArtist[] = "zqxjwv";  // no artist of the sample has it
+// The artist searched for: by default one that no artist of the sample has.
+std::string gArtistKey = "zqxjwv";
 constexpr int kRepeats = 3;
 
 // Writes about `bytes` bytes to `path`: records in `form`, or copies of
@@ -178,7 +181,7 @@ double OwnPeakMiB() {
 // posix_spawn started also counts the parent's memory, whose pages the child
 // shared until it ran the program.
 double SearchPeakMiB(const std::string& self, const std::string& path) {
-    const std::string output = Run({self, "--search-only", path});
+    const std::string output = Run({self, "--key", gArtistKey, "--search-only", path});
     return std::strtod(output.c_str() + std::min(output.size(), output.find(' ') + 1), nullptr);
 }
 
@@ -207,15 +210,13 @@ Figures Measure(const std::string& self, const std::string& form, const std::str
     Generate(path, megabytes << 20, form, pattern, columns);
     Generate(smallPath, 1 << 20, form, pattern, columns);
 
-    const std::string key = tunario::UpperCaseAZ(kMissingArtist);
+    const std::string key = tunario::UpperCaseAZ(gArtistKey);
     figures.records = Search(path, nullptr);  // also warms the page cache
-    Run({"grep", "-c", "-i", "-F", kMissingArtist, path});
+    Run({"grep", "-c", "-i", "-F", gArtistKey, path});
 
     figures.readSeconds = BestSeconds([&] { Search(path, nullptr); });
     figures.searchSeconds = BestSeconds([&] { figures.found = Search(path, &key); });
-    figures.grepSeconds = BestSeconds([&] {
-        figures.grepCount = Run({"grep", "-c", "-i", "-F", kMissingArtist, path});
-    });
+    figures.grepSeconds = BestSeconds([&] { figures.grepCount = Run({"grep", "-c", "-i", "-F", gArtistKey, path}); });
     while (!figures.grepCount.empty() && figures.grepCount.back() == '\n') figures.grepCount.pop_back();
     figures.largePeakMiB = SearchPeakMiB(self, path);
     figures.smallPeakMiB = SearchPeakMiB(self, smallPath);
@@ -233,7 +234,7 @@ void Print(const Figures& f) {
                 tunario::ScanKernelName(tunario::ScanKernelInUse()));
     std::printf("  read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / f.readSeconds,
                 f.readSeconds, kRepeats);
-    std::printf("  artist search, no match     %6.0f MB/s  (%.3f s, %llu found)\n", megabytesRead / f.searchSeconds,
+    std::printf("  artist search               %6.0f MB/s  (%.3f s, %llu found)\n", megabytesRead / f.searchSeconds,
                 f.searchSeconds, static_cast<unsigned long long>(f.found));
     std::printf("  grep -c -i -F, same key     %6.0f MB/s  (%.3f s, count %s)\n", megabytesRead / f.grepSeconds,
                 f.grepSeconds, f.grepCount.c_str());
@@ -279,7 +280,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
 int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR] [--like FILE] "
-                 "[--sample FILE] [--kernel NAME] [--keep]\n"
+                 "[--sample FILE] [--kernel NAME] [--key KEY] [--keep]\n"
                  "       %s --write PATH [--form NAME] [--megabytes N] [--sample FILE]\nforms:\n",
                  self, self);
     for (const tunario::bench::Form& form : tunario::bench::kForms) {
@@ -315,8 +316,12 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (arg == "--key" && i + 1 < argc) {
+            gArtistKey = argv[++i];
+            continue;
+        }
         if (arg == "--search-only" && i + 1 < argc) {
-            const std::string key = tunario::UpperCaseAZ(kMissingArtist);
+            const std::string key = tunario::UpperCaseAZ(gArtistKey);
             const std::uint64_t found = Search(argv[i + 1], &key);
             std::printf("%llu %.2f\n", static_cast<unsigned long long>(found), OwnPeakMiB());
             return 0;

@@ -15,7 +15,7 @@ namespace tunario {
 
 namespace {
 
-static_assert(kHitsBufferPadding >= kBlock - 1, "the key tests read up to 63 bytes past a block");
+static_assert(kHitsBufferPadding >= kBlock - 1, "the key tests read the next block, whose first byte is data");
 static_assert(kLongestScannedRecord > kBlock + 1, "a record that starts in a block and ends in it is never too long");
 
 // Bits j of a word with j % 6 == `rest`.
@@ -175,7 +175,10 @@ private:
 // value drops (rule "Dropped bytes"), the key's bytes may stand further apart
 // than the tests take them: its first byte is tested, and its second on the
 // first byte after it that is kept, where that is one of the next two (in files
-// of two bytes a character, the next but one). A key that starts in the block
+// of two bytes a character, the next but one). Where dropped and kept bytes
+// alternate from the first byte on, as in files of two bytes a character, the
+// key's last byte is tested too, every other byte on, so that a key whose first
+// letters begin many fields still passes them. A key that starts in the block
 // before, in a field that runs on into this one, was tested there as if nothing
 // were dropped, which stops the skip. The year search looks at the date, the
 // field after the record before.
@@ -189,7 +192,11 @@ public:
         : tests_{filter.tests[0], filter.tests[1], filter.tests[2]},
           firstByteOnly_{filter.tests[0], {}, {}},
           secondNext_{filter.tests[0], filter.tests[1], {}},
-          secondOneOn_{filter.tests[0], {filter.tests[1].mask, filter.tests[1].value, 2}, {}} {}
+          secondOneOn_{filter.tests[0], {filter.tests[1].mask, filter.tests[1].value, 2}, {}},
+          everyOther_{filter.tests[0],
+                      {filter.tests[1].mask, filter.tests[1].value, 2},
+                      {filter.tests[2].mask, filter.tests[2].value, 2 * filter.tests[2].offset}},
+          lastByte_(filter.tests[2].offset >= 2 && 2 * filter.tests[2].offset < kBlock ? filter.tests[2].offset : 0) {}
 
     // 1 when it carries something from the block before, which makes the next block a rare one.
     std::uint64_t Carrying() const { return droppingBefore_; }
@@ -206,13 +213,9 @@ public:
             const std::uint64_t dropped = block.masks.controls | block.shape.strays;
             const bool dropping = (dropped & searched) != 0;
             if (dropping) {
-                const std::uint64_t nextDropped = (dropped >> 1) | (std::uint64_t{1} << 63);  // unknown: dropped
-                const std::uint64_t nextTwoDropped = nextDropped & ((dropped >> 2) | (std::uint64_t{3} << 62));
-                const std::uint64_t keyStarts =
-                    Kernel::Passing(block.bytes, secondNext_) |
-                    (nextDropped & ~nextTwoDropped & Kernel::Passing(block.bytes, secondOneOn_)) |
-                    (nextTwoDropped & Kernel::Passing(block.bytes, firstByteOnly_));
-                trouble |= (keyStarts & searched) | (droppingBefore_ ? 0 : searched & ~starts & 1);
+                const std::uint64_t firsts = Kernel::Passing(block.bytes, firstByteOnly_) & searched;
+                if (firsts != 0) trouble |= StartsAcrossDroppedBytes(block, dropped, firsts);
+                trouble |= droppingBefore_ ? 0 : searched & ~starts & 1;
             }
             droppingBefore_ = dropping;
         }
@@ -220,11 +223,71 @@ public:
     }
 
 private:
+    // Of `firsts`, where the key's first byte passes, the bytes where the key
+    // may start when the field drops the `dropped` bytes of the block. Of the
+    // next block's bytes only NULs are known to be dropped and only bytes
+    // other than NUL, LF and 1Ah to be kept (an LF is dropped outside quotes
+    // only); further on nothing is known.
+    std::uint64_t StartsAcrossDroppedBytes(const SkipBlock& block, std::uint64_t dropped, std::uint64_t firsts) const {
+        const unsigned char* next = block.bytes + kBlock;
+        const std::uint64_t droppedNext = Kernel::Equal(next, 0);
+        const std::uint64_t keptNext = ~(droppedNext | Kernel::Equal(next, '\n') | Kernel::Equal(next, kEndOfData));
+        // Bit p: byte p + 1, or bytes p + 1 and p + 2, may be dropped.
+        const std::uint64_t nextDropped = (dropped >> 1) | (~keptNext << 63);
+        const std::uint64_t nextTwoDropped = nextDropped & ((dropped >> 2) | (~keptNext << 62));
+        std::uint64_t secondOneOn = firsts & nextDropped & ~nextTwoDropped & Kernel::Passing(block.bytes, secondOneOn_);
+        const std::uint64_t lastByteFails =
+            lastByte_ != 0 ? secondOneOn & ~Kernel::Passing(block.bytes, everyOther_) : 0;
+        if (lastByteFails != 0) {
+            // Bit q: byte q + 1 dropped and byte q + 2 kept, in this block and the next.
+            const std::uint64_t pairs = ((dropped >> 1) | (droppedNext << 63)) & ((~dropped >> 2) | (keptNext << 62));
+            const std::uint64_t pairsNext = (droppedNext >> 1) & (keptNext >> 2);
+            // Bit q: byte q or q + 1 ends a field, in this block and the next,
+            // whose separators are known where no quote stands in it or is
+            // open at this block's end.
+            const std::uint64_t separators = block.shape.separators;
+            const std::uint64_t separatorsNext = (block.shape.inside >> 63) == 0 && Kernel::Equal(next, '"') == 0
+                                                     ? Kernel::Equal(next, ',') | Kernel::Equal(next, '\r')
+                                                     : 0;
+            const std::uint64_t ending = separators | (separators >> 1) | (separatorsNext << 63);
+            const std::uint64_t endingNext = separatorsNext | (separatorsNext >> 1);
+            for (std::uint64_t starts = lastByteFails; starts != 0; starts &= starts - 1) {
+                const auto start = static_cast<unsigned>(std::countr_zero(starts));
+                if (AlternatesToTheEnd(Window(pairs, pairsNext, start), Window(ending, endingNext, start))) {
+                    secondOneOn &= ~LowestBit(starts);
+                }
+            }
+        }
+        return firsts & (Kernel::Passing(block.bytes, secondNext_) | secondOneOn | nextTwoDropped);
+    }
+
+    // Bits `start` on of the 128 bits of `low` and `high`.
+    static std::uint64_t Window(std::uint64_t low, std::uint64_t high, unsigned start) {
+        return start == 0 ? low : (low >> start) | (high << (kBlock - start));
+    }
+
+    // Whether, from a key's first byte, dropped and kept bytes alternate up to
+    // its last byte (bit 2k of `pairs`: its byte k is followed by a dropped
+    // byte, then a kept one), so that its bytes stand every other byte; or up
+    // to its field's end (bit 2k of `ending`: byte 2k or 2k + 1 ends the
+    // field), before which it no longer fits.
+    bool AlternatesToTheEnd(std::uint64_t pairs, std::uint64_t ending) const {
+        constexpr std::uint64_t kEveryOtherBit = 0x5555555555555555;
+        const std::uint64_t steps = kEveryOtherBit & BitsBelow(2 * lastByte_ - 1);
+        const std::uint64_t broken = ~pairs & steps;
+        const std::uint64_t ended = ending & steps;
+        return broken == 0 || (ended != 0 && std::countr_zero(ended) <= std::countr_zero(broken));
+    }
+
     // Copies the loop's stores cannot touch, so that the tests stay in registers.
     const ByteTest tests_[3];
     const ByteTest firstByteOnly_[3];
     const ByteTest secondNext_[3];
     const ByteTest secondOneOn_[3];
+    const ByteTest everyOther_[3];  // the first, the second and the last byte, every other byte on
+    // The key's last byte where it is its third or later and every other
+    // byte on stands within the 64 bytes that a test reaches; otherwise 0.
+    const std::size_t lastByte_;
     // Separators that end the field before the searched one, in the block
     // before; the skip starts at a record's first byte, where a date starts.
     std::uint64_t openBefore_ = kSearched == RecordField::Date ? std::uint64_t{1} << 63 : 0;
@@ -330,9 +393,13 @@ private:
 // The record scan's blocks, from the file's position on, with what each block
 // makes of the records. The skip goes on past the last record that ends in a
 // block whose bytes all pass the checks; the first byte that does not stops
-// it at the start of the record that holds it.
+// it at the start of the record that holds it. Inlined into each kernel's
+// function below, so that it is compiled with that kernel's instructions: a
+// copy of its own, which the compiler may otherwise make of a function this
+// large, would be compiled without them and call each of the kernel's steps
+// out of line.
 template <typename Kernel, RecordField kSearched>
-inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
+[[gnu::always_inline]] inline void SkipWith(HitsFile& file, const KeyFilter& filter) {
     static_assert(kSearched == RecordField::Date || kSearched == RecordField::Weeks ||
                   kSearched == RecordField::Title || kSearched == RecordField::Artist);
     const unsigned char* const buffer = file.buffer.get();

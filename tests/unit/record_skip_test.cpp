@@ -97,6 +97,12 @@ const SkipCase kSkipCases[] = {
      true},
     {"two bytes a character, the key in the artist", TwoBytesACharacter("d,1,t,Zqx,s,x\r\n"), RecordField::Artist,
      "ZQX", false},
+    {"two bytes a character, the key's first letters without its last", TwoBytesACharacter("d,1,t,The Beatles,s,x\r\n"),
+     RecordField::Artist, "THE BEATLESZ", true},
+    {"two bytes a character, the key's first letters in a short artist, the line's end within the key's length",
+     TwoBytesACharacter("d,1,t,The Who,s,\r\n"), RecordField::Artist, "THE BEATLESZ", true},
+    {"two bytes a character, a key of three bytes without its last", TwoBytesACharacter("d,1,t,Zqa,s,x\r\n"),
+     RecordField::Artist, "ZQX", true},
     {"a 1Ah, which ends the data", "d,1,t,a,s,x\x1A\r\n", RecordField::Artist, "ZQX", false},
     {"the year's digits in the date", "08/04/57,1,t,a,s,x\r\n", RecordField::Date, "57", false},
     {"the year's digits starting the date", "57/04/08,1,t,a,s,x\r\n", RecordField::Date, "57", false},
@@ -313,7 +319,8 @@ TEST(RecordSkipTest, StopsAtAKeyThatDroppedBytesPartAtAnyPlaceInABlock) {
     // starts at each place of a block, the dropped bytes coming in the block
     // after it where the key starts near the end.
     for (const std::string& artist :
-         {"Zq\0x"_b, "Zq\nx"_b, "Z\0q\0x\0"_b, "\0Z\0q\0x\0"_b, "Z\0\nqx"_b, "Z\0\0\0qx"_b}) {
+         {"Zq\0x"_b, "Zq\nx"_b, "Z\0q\0x\0"_b, "\0Z\0q\0x\0"_b, "Z\0\nqx"_b, "Z\0\0\0qx"_b, "Z\0q\0\0x"_b, "Z\0q\nx"_b,
+          "Z\0q\0\nx"_b, "Z\0q\0\0\0x"_b, "Z\nqx"_b, "Z\0qx"_b}) {
         for (std::size_t keyStart = 0; keyStart < 64; ++keyStart) {
             SCOPED_TRACE(::testing::PrintToString(artist) + " at " + std::to_string(keyStart));
             const std::string before = RecordsPlacing(6, keyStart);
