@@ -1,4 +1,4 @@
-// Fuzzes the hits file reader for breadth: thousands of inputs a second,
+// Fuzzes the hits file reader for breadth: hundreds of inputs a second,
 // with the fastest kernel, one buffer that holds the whole input and no
 // sanitizer, where hits_file_fuzz.cpp tries every kernel and buffer size
 // against the plain grammar. Every path is held to the field-by-field
