@@ -317,16 +317,31 @@ TEST(RecordSkipTest, PassesAWeeksFieldOnlyWhereTheFieldReaderReadsOneRecord) {
 TEST(RecordSkipTest, StopsAtAKeyThatDroppedBytesPartAtAnyPlaceInABlock) {
     // The artist holds the key once its NULs or LFs are dropped; the key
     // starts at each place of a block, the dropped bytes coming in the block
-    // after it where the key starts near the end.
+    // after it where the key starts near the end. Where dropped and kept
+    // bytes alternate at first, then stop alternating before the field ends,
+    // the key's last byte is not where every other byte would put it; a
+    // quote in the label may stand in the block after the key.
+    struct DroppedBytesCase {
+        std::string artist;
+        const char* upperKey;
+        const char* label;
+    };
+    std::vector<DroppedBytesCase> cases;
     for (const std::string& artist :
          {"Zq\0x"_b, "Zq\nx"_b, "Z\0q\0x\0"_b, "\0Z\0q\0x\0"_b, "Z\0\nqx"_b, "Z\0\0\0qx"_b, "Z\0q\0\0x"_b, "Z\0q\nx"_b,
           "Z\0q\0\nx"_b, "Z\0q\0\0\0x"_b, "Z\nqx"_b, "Z\0qx"_b}) {
+        cases.push_back({artist, "ZQX", "x"});
+    }
+    cases.push_back({"Z\0qxw"_b, "ZQXW", "x"});
+    cases.push_back({"Z\0q\0\0x"_b, "ZQX", "\"x\""});
+    for (const DroppedBytesCase& c : cases) {
         for (std::size_t keyStart = 0; keyStart < 64; ++keyStart) {
-            SCOPED_TRACE(::testing::PrintToString(artist) + " at " + std::to_string(keyStart));
+            SCOPED_TRACE(::testing::PrintToString(c.artist) + " at " + std::to_string(keyStart));
             const std::string before = RecordsPlacing(6, keyStart);
             TempDirectory directory;
-            directory.Write("tunario.del", before + "d,1,t," + artist + ",s,x\r\n" + Repeated(kPlainRecord, 3));
-            for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Artist, "ZQX"))) {
+            directory.Write("tunario.del",
+                            before + "d,1,t," + c.artist + ",s," + c.label + "\r\n" + Repeated(kPlainRecord, 3));
+            for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Artist, c.upperKey))) {
                 SCOPED_TRACE(kernel);
                 EXPECT_EQ(position, before.size());
             }
