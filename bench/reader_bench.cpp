@@ -4,7 +4,8 @@
 // memory of a process that runs one search, for a large and a small file.
 //
 //   reader_bench [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR]
-//                [--like FILE] [--sample FILE] [--kernel NAME] [--key KEY] [--keep]
+//                [--like FILE] [--sample FILE] [--kernel NAME] [--key KEY]
+//                [--search artist|year|weeks] [--keep]
 //   reader_bench --write PATH [--form NAME] [--megabytes N] [--sample FILE]
 //
 // Each form (bench/hits_forms.h; "shipped" by default) is written to
@@ -15,7 +16,9 @@
 // makes the record scan compute its masks with the named kernel (portable,
 // sse2, avx2, avx512, neon) instead of the fastest this processor runs.
 // --key searches the artists for KEY (ASCII) instead of "zqxjwv", which no
-// artist of the sample holds.
+// artist of the sample holds; with --search year or weeks, KEY is a year of
+// four digits from 19 (1957) or a range LOW-HIGH (90-99), and the search is
+// that one, as the program makes it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,6 +50,8 @@ using tunario::HitsFile;
 
 // The artist searched for: by default one that no artist of the sample has.
 std::string gArtistKey = "zqxjwv";
+// The search (`--search`): artist, year or weeks.
+std::string gSearch = "artist";
 constexpr int kRepeats = 3;
 
 // Writes about `bytes` bytes to `path`: records in `form`, or copies of
@@ -88,8 +93,33 @@ std::string ReadWhole(const char* path) {
     return bytes;
 }
 
-// Reads and stores every record; with a key, reads them as the artist search
-// does, storing only those whose artist contains the key, and counts those.
+// The record test and the skip's filter of the search `gSearch` for `key`
+// (upper-cased; a year as typed, of four digits from 19, or LOW-HIGH weeks),
+// as the program's searches make them.
+struct BenchSearch {
+    tunario::KeyFilter filter;
+    std::function<bool(const tunario::RecordView&)> matches;
+};
+
+BenchSearch SearchFor(const std::string& key) {
+    if (gSearch == "year") {
+        const std::string tail = key.substr(key.size() - 2);
+        return {tunario::FilterFor(tunario::RecordField::Date, tail), [tail](const tunario::RecordView& view) {
+                    return view.date.size() >= 2 && view.date.substr(view.date.size() - 2) == tail;
+                }};
+    }
+    if (gSearch == "weeks") {
+        const int low = std::atoi(key.c_str());
+        const int high = std::atoi(key.c_str() + key.find('-') + 1);
+        return {tunario::FilterForWeeks(low, high),
+                [low, high](const tunario::RecordView& view) { return view.weeks >= low && view.weeks <= high; }};
+    }
+    return {tunario::FilterFor(tunario::RecordField::Artist, key),
+            [key](const tunario::RecordView& view) { return tunario::ContainsUpperCased(view.artist, key); }};
+}
+
+// Reads and stores every record; with a key, reads them as the search
+// `gSearch` does, storing only those that it lists, and counts those.
 std::uint64_t Search(const std::string& path, const std::string* upperKey) {
     HitsFile file;
     HitRecord record;
@@ -102,15 +132,11 @@ std::uint64_t Search(const std::string& path, const std::string* upperKey) {
                 ++count;
             }
         } else {
-            const tunario::KeyFilter filter = tunario::FilterFor(tunario::RecordField::Artist, *upperKey);
+            const BenchSearch search = SearchFor(*upperKey);
             for (;;) {
-                tunario::SkipRecordsWithout(file, filter);
+                tunario::SkipRecordsWithout(file, search.filter);
                 if (AtEnd(file)) break;
-                if (tunario::ReadRecordIf(file, record, [&](const tunario::RecordView& view) {
-                        return tunario::ContainsUpperCased(view.artist, *upperKey);
-                    })) {
-                    ++count;
-                }
+                if (tunario::ReadRecordIf(file, record, search.matches)) ++count;
             }
         }
     } catch (const tunario::ProgramEnd& end) {
@@ -181,7 +207,7 @@ double OwnPeakMiB() {
 // posix_spawn started also counts the parent's memory, whose pages the child
 // shared until it ran the program.
 double SearchPeakMiB(const std::string& self, const std::string& path) {
-    const std::string output = Run({self, "--key", gArtistKey, "--search-only", path});
+    const std::string output = Run({self, "--search", gSearch, "--key", gArtistKey, "--search-only", path});
     return std::strtod(output.c_str() + std::min(output.size(), output.find(' ') + 1), nullptr);
 }
 
@@ -234,8 +260,8 @@ void Print(const Figures& f) {
                 tunario::ScanKernelName(tunario::ScanKernelInUse()));
     std::printf("  read every record           %6.0f MB/s  (%.3f s, best of %d)\n", megabytesRead / f.readSeconds,
                 f.readSeconds, kRepeats);
-    std::printf("  artist search               %6.0f MB/s  (%.3f s, %llu found)\n", megabytesRead / f.searchSeconds,
-                f.searchSeconds, static_cast<unsigned long long>(f.found));
+    std::printf("  %-6s search               %6.0f MB/s  (%.3f s, %llu found)\n", gSearch.c_str(),
+                megabytesRead / f.searchSeconds, f.searchSeconds, static_cast<unsigned long long>(f.found));
     std::printf("  grep -c -i -F, same key     %6.0f MB/s  (%.3f s, count %s)\n", megabytesRead / f.grepSeconds,
                 f.grepSeconds, f.grepCount.c_str());
     std::printf("  search time / grep time     %6.2f\n", f.searchSeconds / f.grepSeconds);
@@ -280,7 +306,7 @@ std::vector<std::string> SplitNames(const std::string& names) {
 int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--form NAME[,NAME...]|all] [--megabytes N] [--dir DIR] [--like FILE] "
-                 "[--sample FILE] [--kernel NAME] [--key KEY] [--keep]\n"
+                 "[--sample FILE] [--kernel NAME] [--key KEY] [--search artist|year|weeks] [--keep]\n"
                  "       %s --write PATH [--form NAME] [--megabytes N] [--sample FILE]\nforms:\n",
                  self, self);
     for (const tunario::bench::Form& form : tunario::bench::kForms) {
@@ -318,6 +344,11 @@ int main(int argc, char** argv) {
         }
         if (arg == "--key" && i + 1 < argc) {
             gArtistKey = argv[++i];
+            continue;
+        }
+        if (arg == "--search" && i + 1 < argc) {
+            gSearch = argv[++i];
+            if (gSearch != "artist" && gSearch != "year" && gSearch != "weeks") return Usage(argv[0]);
             continue;
         }
         if (arg == "--search-only" && i + 1 < argc) {

@@ -108,7 +108,10 @@ const SkipCase kSkipCases[] = {
     {"the year's digits starting the date", "57/04/08,1,t,a,s,x\r\n", RecordField::Date, "57", false},
     {"the year's digits in another field than the date", "08/04/58,1,t,57,s,57\r\n", RecordField::Date, "57", true},
     {"a quoted date holding the year", " \"08/04/57\" ,1,t,a,s,x\r\n", RecordField::Date, "57", false},
-    {"a NUL in the date, which the value drops", "08/04/5\0" "7,1,t,a,s,x\r\n"_b, RecordField::Date, "57", false},
+    {"a NUL in the date, which the value drops",
+     "08/04/5\0"
+     "7,1,t,a,s,x\r\n"_b,
+     RecordField::Date, "57", false},
     {"a year of one character", "7,1,t,a,s,x\r\n", RecordField::Date, "7", false},
     {"an LF alone, which the title drops", "d,1,t\nu,a,s,x\r\n", RecordField::Artist, "ZQX", true},
     {"an LF alone in the artist, which holds the key without it", "d,1,t,Zq\nx,s,x\r\n", RecordField::Artist, "ZQX",
@@ -118,7 +121,8 @@ const SkipCase kSkipCases[] = {
     {"a quote inside an unquoted title", "d,1,Say \"Hi\",a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a byte after a closing quote", "d,1,\"t\"u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
     {"a byte after blanks after a closing quote", "d,1,\"t\"   u,a,s,x\r\n", RecordField::Artist, "ZQX", false},
-    {"a record of the longest length passed", testing::RecordOfLength(kLongestScannedRecord), RecordField::Artist, "ZQX", true},
+    {"a record of the longest length passed", testing::RecordOfLength(kLongestScannedRecord), RecordField::Artist,
+     "ZQX", true},
     {"a record one byte longer", testing::RecordOfLength(kLongestScannedRecord + 1), RecordField::Artist, "ZQX", false},
 };
 
@@ -149,13 +153,17 @@ std::vector<std::pair<const char*, std::size_t>> SkipStops(const KeyFilter& filt
     return stops;
 }
 
+// `records`, then one that starts with `head` and whose label puts byte
+// `offset` of the record after them at place `place` of a block.
+std::string RecordsPlacing(const std::string& records, const std::string& head, std::size_t offset, std::size_t place) {
+    const std::size_t filler = (place + 64 - (records.size() + head.size() + 2 + offset) % 64) % 64;
+    return records + head + std::string(filler, 'x') + "\r\n";
+}
+
 // Plain records, then one whose label puts byte `offset` of the record after
 // them at place `place` of a block.
 std::string RecordsPlacing(std::size_t offset, std::size_t place) {
-    const std::string plainRecords = Repeated(kPlainRecord, 3);
-    const std::string head = "d,1,t,a,s,";
-    const std::size_t filler = (place + 64 - (plainRecords.size() + head.size() + 2 + offset) % 64) % 64;
-    return plainRecords + head + std::string(filler, 'x') + "\r\n";
+    return RecordsPlacing(Repeated(kPlainRecord, 3), "d,1,t,a,s,", offset, place);
 }
 
 TEST(RecordSkipTest, PassesWhatItCanVouchForAndStopsAtTheRest) {
@@ -193,8 +201,8 @@ void PrintTo(const Listing& listing, std::ostream* out) {
 // A search of the hits file in the current directory for `upperKey` in
 // `field`: with the skip and the record scan, or reading every record field
 // by field.
-Listing Search(const KeyFilter& filter, const std::function<bool(const RecordView&)>& matches,
-               std::size_t bufferSize, bool skip) {
+Listing Search(const KeyFilter& filter, const std::function<bool(const RecordView&)>& matches, std::size_t bufferSize,
+               bool skip) {
     Listing listing;
     HitsFile file;
     file.bufferSize = bufferSize;
@@ -254,9 +262,14 @@ TEST(RecordSkipTest, SearchesListWhatTheFieldReaderLists) {
         TwoBytesACharacter(Repeated(kPlainRecord, 100) + "d,12,t,The Zqx Band,s,x\r\n" + Repeated(kPlainRecord, 100)),
     };
     const std::pair<RecordField, const char*> searches[] = {
-        {RecordField::Artist, "ZQX"}, {RecordField::Title, "ZQX"},           {RecordField::Artist, "E"},
-        {RecordField::Title, "FOOL"}, {RecordField::Artist, "RICKY NELSON"}, {RecordField::Date, "57"},
-        {RecordField::Date, "58"},    {RecordField::Date, "7"},
+        {RecordField::Artist, "ZQX"},
+        {RecordField::Title, "ZQX"},
+        {RecordField::Artist, "E"},
+        {RecordField::Title, "FOOL"},
+        {RecordField::Artist, "RICKY NELSON"},
+        {RecordField::Date, "57"},
+        {RecordField::Date, "58"},
+        {RecordField::Date, "7"},
     };
     for (const std::string& bytes : files) {
         TempDirectory directory;
@@ -362,6 +375,38 @@ TEST(RecordSkipTest, StopsAtTheYearInADateAtAnyPlaceInABlock) {
             for (const auto& [kernel, position] : SkipStops(FilterFor(RecordField::Date, key))) {
                 SCOPED_TRACE(kernel);
                 EXPECT_EQ(position, before.size());
+            }
+        }
+    }
+}
+
+TEST(RecordSkipTest, AWeeksSearchStopsAtTheNumbersItWantsAndPassesTheOthers) {
+    // Every number of one or two digits (with a leading zero too), which the
+    // skip reads a whole block at once, at places of a block where its end
+    // falls in it and where it falls in the next; the records around it have
+    // weeks of three digits, which none of the ranges holds.
+    const std::pair<int, int> ranges[] = {{1, 99},  {1, 1},   {1, 9},   {9, 10},  {10, 19},
+                                          {19, 20}, {45, 45}, {35, 62}, {90, 99}, {99, 99}};
+    const std::string around = "d,500,t,a,s,x\r\n";
+    TempDirectory directory;
+    std::vector<std::string> weeksFields;
+    for (int value = 0; value <= 99; ++value) weeksFields.push_back(std::to_string(value));
+    for (char digit = '0'; digit <= '9'; ++digit) weeksFields.push_back({'0', digit});
+    for (const std::string& weeks : weeksFields) {
+        const int value = std::stoi(weeks);
+        const std::string record = "d," + weeks + ",t,a,s,x\r\n";
+        for (std::size_t place : {0, 30, 61, 62, 63}) {
+            SCOPED_TRACE("weeks " + weeks + " at " + std::to_string(place));
+            const std::string before = RecordsPlacing(Repeated(around, 3), "d,500,t,a,s,", 2, place);
+            directory.Write("tunario.del", before + record + Repeated(around, 20));
+            for (const auto& [low, high] : ranges) {
+                for (const auto& [kernel, position] : SkipStops(FilterForWeeks(low, high))) {
+                    if (value >= low && value <= high) {
+                        EXPECT_EQ(position, before.size()) << kernel << ", " << low << " to " << high;
+                    } else {
+                        EXPECT_GT(position, before.size() + record.size()) << kernel << ", " << low << " to " << high;
+                    }
+                }
             }
         }
     }
