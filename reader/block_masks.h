@@ -78,15 +78,19 @@ struct PortableKernel {
     static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
     static constexpr bool kCountsBits = false;  // no instruction for it everywhere
     static constexpr bool kDeposits = false;
+    // Whether a comparison of the whole block is one instruction, cheaper
+    // than a branch that goes wrong.
+    static constexpr bool kComparesWholeBlock = false;
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
         std::uint64_t bits = 0;
         for (unsigned k = 0; k < 8; ++k) bits |= Gather(ZeroBytes(Word(block + 8 * k) ^ Spread(wanted))) << (8 * k);
         return bits;
     }
-    static std::uint64_t Digits(const unsigned char* block) {
+    // Bit i is set when low <= block[i] <= high, for low <= high <= 7Fh.
+    static std::uint64_t Within(const unsigned char* block, unsigned char low, unsigned char high) {
         std::uint64_t bits = 0;
-        for (unsigned k = 0; k < 8; ++k) bits |= Gather(DigitBytes(Word(block + 8 * k))) << (8 * k);
+        for (unsigned k = 0; k < 8; ++k) bits |= Gather(WithinBytes(Word(block + 8 * k), low, high)) << (8 * k);
         return bits;
     }
     // Bit i is set when the bytes at i plus each test's offset pass the
@@ -121,12 +125,13 @@ private:
     static std::uint64_t ZeroBytes(std::uint64_t word) {
         return ~(((word & ~kHighBits) + ~kHighBits) | word) & kHighBits;
     }
-    // Bit 7 of each byte set where that byte of `word` is a digit: its bit 7
-    // clear and its low seven bits from 30h to 39h, which added to 50h reach
-    // 80h and added to 46h stay below it.
-    static std::uint64_t DigitBytes(std::uint64_t word) {
-        const std::uint64_t low = word & ~kHighBits;
-        return (low + Spread(0x80 - '0')) & ~(low + Spread(0x80 - '9' - 1)) & ~word & kHighBits;
+    // Bit 7 of each byte set where that byte of `word` is from `low` to
+    // `high` (at most 7Fh): its bit 7 clear and its low seven bits, which
+    // added to 80h - low reach 80h and added to 7Fh - high stay below it;
+    // neither sum carries into the next byte.
+    static std::uint64_t WithinBytes(std::uint64_t word, unsigned char low, unsigned char high) {
+        const std::uint64_t sevenBits = word & ~kHighBits;
+        return (sevenBits + Spread(0x80 - low)) & ~(sevenBits + Spread(0x7F - high)) & ~word & kHighBits;
     }
     // Bit 7 of byte i moved to bit i. The multiplication puts each of them in
     // the top byte at its own place, and no two of its partial products meet.
@@ -157,16 +162,18 @@ struct Sse2Kernel {
     static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
     static constexpr bool kCountsBits = false;  // POPCNT came after SSE2
     static constexpr bool kDeposits = false;    // and PDEP later still
+    static constexpr bool kComparesWholeBlock = false;
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
         return Bits(block,
                     [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(wanted))); });
     }
-    static std::uint64_t Digits(const unsigned char* block) {
-        return Bits(block, [](__m128i bytes) {
-            // Signed comparisons: bytes from 80h are below '0'.
-            return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                 _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
+    static std::uint64_t Within(const unsigned char* block, unsigned char low, unsigned char high) {
+        return Bits(block, [&](__m128i bytes) {
+            // byte - low, taken without sign, is at most high - low exactly
+            // when it is the smaller of the two.
+            const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(low)));
+            return _mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(static_cast<char>(high - low))), offsets);
         });
     }
     static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
@@ -232,6 +239,7 @@ struct Avx2Kernel {
     // The bits of `pattern` put, in order, where `mask` has its bits: one
     // PDEP (run only where the processor has it as a fast instruction).
     static constexpr bool kDeposits = true;
+    static constexpr bool kComparesWholeBlock = false;  // two halves, joined
     [[gnu::target("bmi2")]] static std::uint64_t Deposit(std::uint64_t pattern, std::uint64_t mask) {
         return _pdep_u64(pattern, mask);
     }
@@ -241,9 +249,10 @@ struct Avx2Kernel {
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
         return Bits(low, high, static_cast<char>(wanted));
     }
-    [[gnu::target("avx2")]] static std::uint64_t Digits(const unsigned char* block) {
-        return Join(DigitBytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block))),
-                    DigitBytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32))));
+    [[gnu::target("avx2")]] static std::uint64_t Within(const unsigned char* block, unsigned char low,
+                                                        unsigned char high) {
+        return Join(WithinBytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block)), low, high),
+                    WithinBytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32)), low, high));
     }
     [[gnu::target("avx2")]] static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
         __m256i low = _mm256_set1_epi8(-1);
@@ -261,10 +270,12 @@ struct Avx2Kernel {
     }
 
 private:
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i DigitBytes(__m256i bytes) {
-        // Signed comparisons: bytes from 80h are below '0'.
-        return _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8('0' - 1)),
-                                _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), bytes));
+    // byte - low, taken without sign, is at most high - low exactly when it
+    // is the smaller of the two.
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i WithinBytes(__m256i bytes, unsigned char low,
+                                                                           unsigned char high) {
+        const __m256i offsets = _mm256_sub_epi8(bytes, _mm256_set1_epi8(static_cast<char>(low)));
+        return _mm256_cmpeq_epi8(_mm256_min_epu8(offsets, _mm256_set1_epi8(static_cast<char>(high - low))), offsets);
     }
     [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Join(__m256i low, __m256i high) {
         const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
@@ -287,6 +298,8 @@ struct Avx2KernelWithoutDeposit : Avx2Kernel {
 // Compiled for AVX-512 (byte instructions) besides what the AVX2 kernel
 // needs: each mask comes from one comparison of the whole block.
 struct Avx512Kernel : Avx2Kernel {
+    static constexpr bool kComparesWholeBlock = true;
+
     [[gnu::target("avx512f,avx512bw")]] static BlockMasks Scan(const unsigned char* block) {
         const __m512i bytes = _mm512_loadu_si512(block);
         BlockMasks masks;
@@ -302,9 +315,10 @@ struct Avx512Kernel : Avx2Kernel {
     [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
         return Bits(_mm512_loadu_si512(block), static_cast<char>(wanted));
     }
-    [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Digits(const unsigned char* block) {
-        const __m512i offsets = _mm512_sub_epi8(_mm512_loadu_si512(block), _mm512_set1_epi8('0'));
-        return _cvtmask64_u64(_mm512_cmplt_epu8_mask(offsets, _mm512_set1_epi8(10)));
+    [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Within(const unsigned char* block, unsigned char low,
+                                                                    unsigned char high) {
+        const __m512i offsets = _mm512_sub_epi8(_mm512_loadu_si512(block), _mm512_set1_epi8(static_cast<char>(low)));
+        return _cvtmask64_u64(_mm512_cmple_epu8_mask(offsets, _mm512_set1_epi8(static_cast<char>(high - low))));
     }
     [[gnu::target("avx512f,avx512bw")]] static std::uint64_t Passing(const unsigned char* block,
                                                                      const ByteTest (&tests)[3]) {
@@ -353,13 +367,16 @@ struct NeonKernel {
     static int CountBits(std::uint64_t bits) { return std::popcount(bits); }
     static int TrailingZeros(std::uint64_t bits) { return std::countr_zero(bits); }
     static constexpr bool kDeposits = false;  // no PDEP
+    static constexpr bool kComparesWholeBlock = false;
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) { return Bits(Load(block), wanted); }
-    static std::uint64_t Digits(const unsigned char* block) {
+    static std::uint64_t Within(const unsigned char* block, unsigned char low, unsigned char high) {
         const Vectors bytes = Load(block);
-        Vectors digits;
-        for (int k = 0; k < 4; ++k) digits.val[k] = vcltq_u8(vsubq_u8(bytes.val[k], vdupq_n_u8('0')), vdupq_n_u8(10));
-        return Join(digits);
+        Vectors within;
+        for (int k = 0; k < 4; ++k) {
+            within.val[k] = vcleq_u8(vsubq_u8(bytes.val[k], vdupq_n_u8(low)), vdupq_n_u8(high - low));
+        }
+        return Join(within);
     }
     static std::uint64_t Passing(const unsigned char* block, const ByteTest (&tests)[3]) {
         Vectors passed;

@@ -119,6 +119,9 @@ public:
     // After `Trouble`: the first bytes of the block's numbers.
     std::uint64_t NumberStarts() const { return runStartsBefore_; }
 
+    // After `Trouble`: the block's digits.
+    std::uint64_t Digits() const { return digits_; }
+
     // The bytes of the block's weeks fields that stop the skip.
     template <bool kRare>
     std::uint64_t Trouble(const SkipBlock& block) {
@@ -129,7 +132,7 @@ public:
         const std::uint64_t number = weeks & ~block.shape.lineEnds & ~masks.blanks;
         const std::uint64_t afterNumber = FollowingBytes(number, numberBefore_);
         numberBefore_ = number;
-        const std::uint64_t digits = Kernel::Digits(block.bytes);
+        const std::uint64_t digits = digits_ = Kernel::Within(block.bytes, '0', '9');
         std::uint64_t trouble = number & ~(digits | masks.tabs | masks.quotes | masks.controls);
         // Blanks after a number's byte are carried to the byte after them,
         // which must not be a number's byte again.
@@ -167,6 +170,7 @@ private:
     bool gapCarry_ = false;              // blanks after a number's byte run on
     bool holdingCarry_ = false;          // a weeks field that holds a digit or a quote runs on
     std::uint64_t runStartsBefore_ = 0;  // the first bytes of the numbers of the block before
+    std::uint64_t digits_ = 0;           // the digits of the block
     bool countingOn_ = false;            // a number whose digits are counted runs on
 };
 
@@ -307,7 +311,12 @@ template <typename Kernel>
 class RangeCheck {
 public:
     RangeCheck(const KeyFilter& filter, const WeeksCheck<Kernel>& weeks, const unsigned char* dataEnd)
-        : low_(filter.low), high_(filter.high), weeks_(weeks), dataEnd_(dataEnd) {}
+        : low_(filter.low), high_(filter.high), weeks_(weeks), dataEnd_(dataEnd) {
+        const int oneDigitHigh = std::min(high_, 9);
+        if (low_ <= oneDigitHigh) oneDigit_ = {Digit(low_), Digit(oneDigitHigh)};
+        const int twoDigitsHigh = std::min(high_, 99);
+        if (low_ <= twoDigitsHigh) tens_ = {Digit(low_ / 10), Digit(twoDigitsHigh / 10)};
+    }
 
     std::uint64_t Carrying() const { return 0; }
 
@@ -315,14 +324,42 @@ public:
     // the weeks check of the same block.
     template <bool kRare>
     std::uint64_t Trouble(const SkipBlock& block) const {
+        // Most numbers are one or two digits before a comma, a blank or a
+        // CR. Where the kernel compares a whole block at once, those of one
+        // digit are read at once, and of those of two only the ones whose
+        // tens a wanted value may have are read one by one, with the numbers
+        // of other shapes; none of them uses a byte after the block. Where
+        // NULs stand in the block, as in files of two bytes a character, few
+        // numbers have those shapes, and all are read one by one.
+        const unsigned char* const bytes = block.bytes;
+        const std::uint64_t starts = weeks_.NumberStarts();
+        if constexpr (kRare || !Kernel::kComparesWholeBlock) return ReadOneByOne(bytes, starts);
+        const std::uint64_t digits = weeks_.Digits();
+        const std::uint64_t ends = block.masks.commas | block.masks.blanks | block.masks.returns;
+        const std::uint64_t oneDigit = starts & digits & (ends >> 1);
+        const std::uint64_t twoDigits = starts & digits & (digits >> 1) & (ends >> 2);
+        const std::uint64_t toRead =
+            (twoDigits & Kernel::Within(bytes, tens_.low, tens_.high)) | (starts & ~(oneDigit | twoDigits));
+        return (oneDigit & Kernel::Within(bytes, oneDigit_.low, oneDigit_.high)) | ReadOneByOne(bytes, toRead);
+    }
+
+private:
+    // Bytes from `low` to `high`; 7Fh alone, which is no digit, for none.
+    struct DigitRange {
+        unsigned char low = 0x7F, high = 0x7F;
+    };
+
+    static unsigned char Digit(int value) { return static_cast<unsigned char>('0' + value); }
+
+    // Of the numbers that start at `starts`, those whose value may be wanted.
+    std::uint64_t ReadOneByOne(const unsigned char* bytes, std::uint64_t starts) const {
         std::uint64_t wanted = 0;
-        for (std::uint64_t starts = weeks_.NumberStarts(); starts != 0; starts &= starts - 1) {
-            if (MayBeWanted(block.bytes + std::countr_zero(starts))) wanted |= LowestBit(starts);
+        for (; starts != 0; starts &= starts - 1) {
+            if (MayBeWanted(bytes + std::countr_zero(starts))) wanted |= LowestBit(starts);
         }
         return wanted;
     }
 
-private:
     bool MayBeWanted(const unsigned char* number) const {
         // Most numbers are one or two digits and a comma: read without a
         // branch that the number of digits would make hard to foresee.
@@ -363,6 +400,8 @@ private:
     int low_, high_;
     const WeeksCheck<Kernel>& weeks_;
     const unsigned char* dataEnd_;
+    DigitRange oneDigit_;  // the wanted values of one digit
+    DigitRange tens_;      // the tens of the wanted values of two digits, 0 for those below 10
 };
 
 // The bytes that the grammar reads otherwise than the block's shape says: a

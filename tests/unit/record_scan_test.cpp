@@ -28,34 +28,49 @@ using testing::TempDirectory;
 
 std::string operator""_b(const char* text, std::size_t length) { return std::string(text, length); }
 
+// A range of bytes, from `low` to `high`.
+struct ByteRange {
+    unsigned char low, high;
+};
+
 // What a kernel computes for one block: its masks, the quotes' inside, a
-// byte's and the digits' masks, and where byte tests pass.
+// byte's, the digits' and a range's masks, and where byte tests pass.
 template <typename Kernel>
-std::vector<std::uint64_t> KernelFigures(const unsigned char* block, const ByteTest (&tests)[3]) {
+std::vector<std::uint64_t> KernelFigures(const unsigned char* block, const ByteTest (&tests)[3], ByteRange range) {
     const BlockMasks m = Kernel::Scan(block);
-    return {m.quotes, m.commas, m.returns, m.lineFeeds, m.blanks, m.tabs, m.controls,
-            Kernel::InsideQuotes(m.quotes), Kernel::Equal(block, 0x1A), Kernel::Digits(block),
+    return {m.quotes,
+            m.commas,
+            m.returns,
+            m.lineFeeds,
+            m.blanks,
+            m.tabs,
+            m.controls,
+            Kernel::InsideQuotes(m.quotes),
+            Kernel::Equal(block, 0x1A),
+            Kernel::Within(block, '0', '9'),
+            Kernel::Within(block, range.low, range.high),
             Kernel::Passing(block, tests)};
 }
 
-std::vector<std::uint64_t> KernelFigures(ScanKernel kernel, const unsigned char* block, const ByteTest (&tests)[3]) {
+std::vector<std::uint64_t> KernelFigures(ScanKernel kernel, const unsigned char* block, const ByteTest (&tests)[3],
+                                         ByteRange range) {
     switch (kernel) {
 #if defined(__SSE2__)
     case ScanKernel::kSse2:
-        return KernelFigures<Sse2Kernel>(block, tests);
+        return KernelFigures<Sse2Kernel>(block, tests, range);
 #endif
 #if defined(TUNARIO_HAS_AVX2_KERNEL)
     case ScanKernel::kAvx2:
-        return KernelFigures<Avx2Kernel>(block, tests);
+        return KernelFigures<Avx2Kernel>(block, tests, range);
     case ScanKernel::kAvx512:
-        return KernelFigures<Avx512Kernel>(block, tests);
+        return KernelFigures<Avx512Kernel>(block, tests, range);
 #endif
 #if defined(TUNARIO_HAS_NEON_KERNEL)
     case ScanKernel::kNeon:
-        return KernelFigures<NeonKernel>(block, tests);
+        return KernelFigures<NeonKernel>(block, tests, range);
 #endif
     case ScanKernel::kPortable:
-        return KernelFigures<PortableKernel>(block, tests);
+        return KernelFigures<PortableKernel>(block, tests, range);
     default:
         ADD_FAILURE() << ScanKernelName(kernel) << " runs but is not tested";
         return {};
@@ -63,8 +78,8 @@ std::vector<std::uint64_t> KernelFigures(ScanKernel kernel, const unsigned char*
 }
 
 // The same figures taken one byte and one bit at a time.
-std::vector<std::uint64_t> FiguresByteByByte(const unsigned char* block, const ByteTest (&tests)[3]) {
-    std::vector<std::uint64_t> figures(11, 0);
+std::vector<std::uint64_t> FiguresByteByByte(const unsigned char* block, const ByteTest (&tests)[3], ByteRange range) {
+    std::vector<std::uint64_t> figures(12, 0);
     bool inside = false;
     for (unsigned i = 0; i < 64; ++i) {
         const unsigned char byte = block[i];
@@ -73,9 +88,19 @@ std::vector<std::uint64_t> FiguresByteByByte(const unsigned char* block, const B
             return (block[i + test.offset] & test.mask) == test.value;
         });
         inside = inside != (byte == '"');
-        const bool flags[11] = {byte == '"', byte == ',', byte == '\r', byte == '\n', byte == ' ', byte == '\t',
-                                byte == 0 || byte == 0x1A, inside, byte == 0x1A, byte >= '0' && byte <= '9', passes};
-        for (int k = 0; k < 11; ++k) figures[k] |= flags[k] ? bit : 0;
+        const bool flags[12] = {byte == '"',
+                                byte == ',',
+                                byte == '\r',
+                                byte == '\n',
+                                byte == ' ',
+                                byte == '\t',
+                                byte == 0 || byte == 0x1A,
+                                inside,
+                                byte == 0x1A,
+                                byte >= '0' && byte <= '9',
+                                byte >= range.low && byte <= range.high,
+                                passes};
+        for (int k = 0; k < 12; ++k) figures[k] |= flags[k] ? bit : 0;
     }
     return figures;
 }
@@ -95,9 +120,12 @@ TEST(RecordScanTest, KernelsComputeTheSameMasks) {
                                     static_cast<std::size_t>(round % 2)},
                                    {0xFF, static_cast<unsigned char>(round % 5 == 0 ? '/' : ','),
                                     static_cast<std::size_t>(round % 64)}};
-        const std::vector<std::uint64_t> expected = FiguresByteByByte(bytes, tests);
+        // Any range up to 7Fh: from one byte to all of them.
+        const auto first = static_cast<unsigned char>(random() % 0x80);
+        const ByteRange range{first, static_cast<unsigned char>(first + random() % (0x80 - first))};
+        const std::vector<std::uint64_t> expected = FiguresByteByByte(bytes, tests, range);
         for (ScanKernel kernel : RunnableScanKernels()) {
-            EXPECT_EQ(KernelFigures(kernel, bytes, tests), expected) << ScanKernelName(kernel);
+            EXPECT_EQ(KernelFigures(kernel, bytes, tests, range), expected) << ScanKernelName(kernel);
         }
     }
     // From an opening quote up to, not including, its closing quote; an
