@@ -334,12 +334,20 @@ public:
         const unsigned char* const bytes = block.bytes;
         const std::uint64_t starts = weeks_.NumberStarts();
         if constexpr (kRare || !Kernel::kComparesWholeBlock) return ReadOneByOne(bytes, starts);
+        // A number's leading TABs are passed over: it is read from the byte
+        // after them, unless they run on into the next block.
+        const std::uint64_t tabs = block.masks.tabs;
+        std::uint64_t afterTabs;
+        const bool tabsRunOn = AddWithCarry(starts & tabs, tabs, false, afterTabs);
+        const std::uint64_t firsts = (starts | afterTabs) & ~tabs;
         const std::uint64_t digits = weeks_.Digits();
         const std::uint64_t ends = block.masks.commas | block.masks.blanks | block.masks.returns;
-        const std::uint64_t oneDigit = starts & digits & (ends >> 1);
-        const std::uint64_t twoDigits = starts & digits & (digits >> 1) & (ends >> 2);
-        const std::uint64_t toRead =
-            (twoDigits & Kernel::Within(bytes, tens_.low, tens_.high)) | (starts & ~(oneDigit | twoDigits));
+        const std::uint64_t oneDigit = firsts & digits & (ends >> 1);
+        const std::uint64_t twoDigits = firsts & digits & (digits >> 1) & (ends >> 2);
+        // A quote before the digits reads as 0, which no range holds.
+        std::uint64_t toRead = (twoDigits & Kernel::Within(bytes, tens_.low, tens_.high)) |
+                               (firsts & ~(oneDigit | twoDigits | block.masks.quotes));
+        if (tabsRunOn) toRead |= std::uint64_t{1} << HighestBit(starts & tabs);
         return (oneDigit & Kernel::Within(bytes, oneDigit_.low, oneDigit_.high)) | ReadOneByOne(bytes, toRead);
     }
 

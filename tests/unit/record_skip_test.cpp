@@ -381,22 +381,30 @@ TEST(RecordSkipTest, StopsAtTheYearInADateAtAnyPlaceInABlock) {
 }
 
 TEST(RecordSkipTest, AWeeksSearchStopsAtTheNumbersItWantsAndPassesTheOthers) {
-    // Every number of one or two digits (with a leading zero too), which the
-    // skip reads a whole block at once, at places of a block where its end
-    // falls in it and where it falls in the next; the records around it have
-    // weeks of three digits, which none of the ranges holds.
+    // Every number of one or two digits, with a leading zero too and after
+    // one or two TABs, which the number passes over, and quoted, which reads
+    // as 0; at places of a block where the number ends in it, where it ends
+    // in the next and where its TABs run on into the next. The records around
+    // it have weeks of three digits, which none of the ranges holds.
     const std::pair<int, int> ranges[] = {{1, 99},  {1, 1},   {1, 9},   {9, 10},  {10, 19},
                                           {19, 20}, {45, 45}, {35, 62}, {90, 99}, {99, 99}};
+    struct Weeks {
+        std::string field;
+        int value;
+    };
+    std::vector<Weeks> weeksFields;
+    for (int value = 0; value <= 99; ++value) {
+        const std::string number = std::to_string(value);
+        for (const std::string& field : {number, "\t" + number, "\t\t" + number}) weeksFields.push_back({field, value});
+        if (value < 10) weeksFields.push_back({'0' + number, value});
+        if (value % 10 == 9) weeksFields.push_back({'"' + number + '"', 0});
+    }
     const std::string around = "d,500,t,a,s,x\r\n";
     TempDirectory directory;
-    std::vector<std::string> weeksFields;
-    for (int value = 0; value <= 99; ++value) weeksFields.push_back(std::to_string(value));
-    for (char digit = '0'; digit <= '9'; ++digit) weeksFields.push_back({'0', digit});
-    for (const std::string& weeks : weeksFields) {
-        const int value = std::stoi(weeks);
+    for (const auto& [weeks, value] : weeksFields) {
         const std::string record = "d," + weeks + ",t,a,s,x\r\n";
         for (std::size_t place : {0, 30, 61, 62, 63}) {
-            SCOPED_TRACE("weeks " + weeks + " at " + std::to_string(place));
+            SCOPED_TRACE(::testing::PrintToString(weeks) + " at " + std::to_string(place));
             const std::string before = RecordsPlacing(Repeated(around, 3), "d,500,t,a,s,", 2, place);
             directory.Write("tunario.del", before + record + Repeated(around, 20));
             for (const auto& [low, high] : ranges) {
