@@ -78,9 +78,10 @@ struct PortableKernel {
     static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
     static constexpr bool kCountsBits = false;  // no instruction for it everywhere
     static constexpr bool kDeposits = false;
-    // Whether a comparison of the whole block is one instruction, cheaper
-    // than a branch that goes wrong.
-    static constexpr bool kComparesWholeBlock = false;
+    // Whether a few more comparisons of the whole block cost less than a
+    // branch that goes wrong: with 32 or 64 bytes a comparison, not with 16
+    // or 8, which take four or eight and their joining.
+    static constexpr bool kComparesCheaply = false;
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
         std::uint64_t bits = 0;
@@ -162,7 +163,7 @@ struct Sse2Kernel {
     static std::uint64_t InsideQuotes(std::uint64_t quotes) { return PrefixXor(quotes); }
     static constexpr bool kCountsBits = false;  // POPCNT came after SSE2
     static constexpr bool kDeposits = false;    // and PDEP later still
-    static constexpr bool kComparesWholeBlock = false;
+    static constexpr bool kComparesCheaply = false;
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) {
         return Bits(block,
@@ -239,7 +240,7 @@ struct Avx2Kernel {
     // The bits of `pattern` put, in order, where `mask` has its bits: one
     // PDEP (run only where the processor has it as a fast instruction).
     static constexpr bool kDeposits = true;
-    static constexpr bool kComparesWholeBlock = false;  // two halves, joined
+    static constexpr bool kComparesCheaply = true;
     [[gnu::target("bmi2")]] static std::uint64_t Deposit(std::uint64_t pattern, std::uint64_t mask) {
         return _pdep_u64(pattern, mask);
     }
@@ -298,8 +299,6 @@ struct Avx2KernelWithoutDeposit : Avx2Kernel {
 // Compiled for AVX-512 (byte instructions) besides what the AVX2 kernel
 // needs: each mask comes from one comparison of the whole block.
 struct Avx512Kernel : Avx2Kernel {
-    static constexpr bool kComparesWholeBlock = true;
-
     [[gnu::target("avx512f,avx512bw")]] static BlockMasks Scan(const unsigned char* block) {
         const __m512i bytes = _mm512_loadu_si512(block);
         BlockMasks masks;
@@ -367,7 +366,7 @@ struct NeonKernel {
     static int CountBits(std::uint64_t bits) { return std::popcount(bits); }
     static int TrailingZeros(std::uint64_t bits) { return std::countr_zero(bits); }
     static constexpr bool kDeposits = false;  // no PDEP
-    static constexpr bool kComparesWholeBlock = false;
+    static constexpr bool kComparesCheaply = false;
 
     static std::uint64_t Equal(const unsigned char* block, unsigned char wanted) { return Bits(Load(block), wanted); }
     static std::uint64_t Within(const unsigned char* block, unsigned char low, unsigned char high) {

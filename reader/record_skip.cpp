@@ -311,12 +311,7 @@ template <typename Kernel>
 class RangeCheck {
 public:
     RangeCheck(const KeyFilter& filter, const WeeksCheck<Kernel>& weeks, const unsigned char* dataEnd)
-        : low_(filter.low), high_(filter.high), weeks_(weeks), dataEnd_(dataEnd) {
-        const int oneDigitHigh = std::min(high_, 9);
-        if (low_ <= oneDigitHigh) oneDigit_ = {Digit(low_), Digit(oneDigitHigh)};
-        const int twoDigitsHigh = std::min(high_, 99);
-        if (low_ <= twoDigitsHigh) tens_ = {Digit(low_ / 10), Digit(twoDigitsHigh / 10)};
-    }
+        : low_(filter.low), high_(filter.high), weeks_(weeks), dataEnd_(dataEnd), leading_(LeadingDigits()) {}
 
     std::uint64_t Carrying() const { return 0; }
 
@@ -324,31 +319,24 @@ public:
     // the weeks check of the same block.
     template <bool kRare>
     std::uint64_t Trouble(const SkipBlock& block) const {
-        // Most numbers are one or two digits before a comma, a blank or a
-        // CR. Where the kernel compares a whole block at once, those of one
-        // digit are read at once, and of those of two only the ones whose
-        // tens a wanted value may have are read one by one, with the numbers
-        // of other shapes; none of them uses a byte after the block. Where
-        // NULs stand in the block, as in files of two bytes a character, few
-        // numbers have those shapes, and all are read one by one.
         const unsigned char* const bytes = block.bytes;
         const std::uint64_t starts = weeks_.NumberStarts();
-        if constexpr (kRare || !Kernel::kComparesWholeBlock) return ReadOneByOne(bytes, starts);
-        // A number's leading TABs are passed over: it is read from the byte
-        // after them, unless they run on into the next block.
+        if constexpr (kRare || !Kernel::kComparesCheaply) return ReadOneByOne(bytes, starts);
+        // Where the block holds no NUL and no LF that a field drops, a number
+        // that the other checks pass is digits and TABs, or quoted (read as
+        // 0, which no range holds), and its value has at most four digits:
+        // its first digit tells whether it may be wanted. Only the numbers
+        // whose first digit a wanted value may have are read one by one. A
+        // number's leading TABs are passed over, unless they run on into the
+        // next block.
         const std::uint64_t tabs = block.masks.tabs;
         std::uint64_t afterTabs;
         const bool tabsRunOn = AddWithCarry(starts & tabs, tabs, false, afterTabs);
         const std::uint64_t firsts = (starts | afterTabs) & ~tabs;
-        const std::uint64_t digits = weeks_.Digits();
-        const std::uint64_t ends = block.masks.commas | block.masks.blanks | block.masks.returns;
-        const std::uint64_t oneDigit = firsts & digits & (ends >> 1);
-        const std::uint64_t twoDigits = firsts & digits & (digits >> 1) & (ends >> 2);
-        // A quote before the digits reads as 0, which no range holds.
-        std::uint64_t toRead = (twoDigits & Kernel::Within(bytes, tens_.low, tens_.high)) |
-                               (firsts & ~(oneDigit | twoDigits | block.masks.quotes));
+        const std::uint64_t leading = Kernel::Equal(bytes, '0') | Kernel::Within(bytes, leading_.low, leading_.high);
+        std::uint64_t toRead = firsts & ~block.masks.quotes & ~(weeks_.Digits() & ~leading);
         if (tabsRunOn) toRead |= std::uint64_t{1} << HighestBit(starts & tabs);
-        return (oneDigit & Kernel::Within(bytes, oneDigit_.low, oneDigit_.high)) | ReadOneByOne(bytes, toRead);
+        return ReadOneByOne(bytes, toRead);
     }
 
 private:
@@ -357,7 +345,19 @@ private:
         unsigned char low = 0x7F, high = 0x7F;
     };
 
-    static unsigned char Digit(int value) { return static_cast<unsigned char>('0' + value); }
+    // The digits from 1 to 9 that begin a wanted value of up to four digits,
+    // from the lowest to the highest of them (0 may begin any value).
+    DigitRange LeadingDigits() const {
+        DigitRange leading;
+        for (int digit = 9; digit >= 1; --digit) {
+            for (int first = digit, last = digit; first <= 9999; first *= 10, last = last * 10 + 9) {
+                if (first > high_ || last < low_) continue;
+                leading.low = static_cast<unsigned char>('0' + digit);
+                if (leading.high == 0x7F) leading.high = leading.low;
+            }
+        }
+        return leading;
+    }
 
     // Of the numbers that start at `starts`, those whose value may be wanted.
     std::uint64_t ReadOneByOne(const unsigned char* bytes, std::uint64_t starts) const {
@@ -408,8 +408,7 @@ private:
     int low_, high_;
     const WeeksCheck<Kernel>& weeks_;
     const unsigned char* dataEnd_;
-    DigitRange oneDigit_;  // the wanted values of one digit
-    DigitRange tens_;      // the tens of the wanted values of two digits, 0 for those below 10
+    DigitRange leading_;  // the first digits, other than 0, of the wanted values
 };
 
 // The bytes that the grammar reads otherwise than the block's shape says: a

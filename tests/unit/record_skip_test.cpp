@@ -381,7 +381,7 @@ TEST(RecordSkipTest, StopsAtTheYearInADateAtAnyPlaceInABlock) {
 }
 
 TEST(RecordSkipTest, AWeeksSearchStopsAtTheNumbersItWantsAndPassesTheOthers) {
-    // Every number of one or two digits, with a leading zero too and after
+    // Every number of one or two digits, with leading zeros too and after
     // one or two TABs, which the number passes over, and quoted, which reads
     // as 0; at places of a block where the number ends in it, where it ends
     // in the next and where its TABs run on into the next. The records around
@@ -397,6 +397,7 @@ TEST(RecordSkipTest, AWeeksSearchStopsAtTheNumbersItWantsAndPassesTheOthers) {
         const std::string number = std::to_string(value);
         for (const std::string& field : {number, "\t" + number, "\t\t" + number}) weeksFields.push_back({field, value});
         if (value < 10) weeksFields.push_back({'0' + number, value});
+        if (value % 10 == 5) weeksFields.push_back({"00" + number, value});
         if (value % 10 == 9) weeksFields.push_back({'"' + number + '"', 0});
     }
     const std::string around = "d,500,t,a,s,x\r\n";
